@@ -1,0 +1,62 @@
+# The two commands of the README: `make run` and `make test`. Both install
+# whatever Debian packages are missing first, then drive CMake.
+
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+DEMO     := samples/DEMO.PLT
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev \
+            libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
+SAN_PACKAGES := clang libclang-rt-14-dev
+SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all build deps deps-san run test test-san bench clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+deps-san:
+	@missing=""; for p in $(SAN_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Opens the demo plot in a window; without a display it renders it to a PNG.
+run: build
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/pltview $(DEMO); \
+	else \
+	  $(BUILD)/pltview --headless --screenshot $(BUILD)/demo.png $(DEMO); \
+	  echo "No display found: the demo plot was drawn to $(BUILD)/demo.png"; \
+	fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-san: deps deps-san
+	CXX=clang++ cmake -S . -B $(BUILD)-san -DCMAKE_BUILD_TYPE=Debug -DPLTVIEW_SANITIZE=ON -DPLTVIEW_BENCH=OFF
+	cmake --build $(BUILD)-san -j $(JOBS)
+	cd $(BUILD)-san && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/pltview_bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-san

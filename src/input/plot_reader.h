@@ -1,0 +1,36 @@
+// The plot file as a stream of 16-bit words with a byte budget: bytesLeft
+// is charged before every read and tells the record loop when the file is
+// used up. Words beyond the end of the file read 0x1A1A.
+#pragma once
+
+#include <cstdint>
+
+#include "input/plot_format.h"
+#include "platform/dos.h"
+
+namespace pv {
+
+struct PlotReader {
+  dos::ByteStream stream;     // bound to plotFileName by start-up
+  int32_t bytesLeft = 0;
+  uint64_t wordsRead = 0;     // work counter: every word taken
+};
+
+extern PlotReader reader;
+extern PlotHeader plotHeader;
+
+inline uint16_t ReadWord() {
+  reader.bytesLeft -= 2;
+  ++reader.wordsRead;
+  const uint16_t lo = reader.stream.Get();
+  const uint16_t hi = reader.stream.Get();
+  return static_cast<uint16_t>(lo | (hi << 8));
+}
+
+inline int16_t ReadSigned() { return static_cast<int16_t>(ReadWord()); }
+
+// True once the budget is used up: records of open length (polygons, texts)
+// stop here, since beyond the end of the file they would never end.
+inline bool BudgetUsedUp() { return reader.bytesLeft <= 0; }
+
+}  // namespace pv

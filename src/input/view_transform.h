@@ -1,0 +1,36 @@
+// The mapping from drawing units to pixels of the DrawingArea viewport.
+#pragma once
+
+#include <cstdint>
+
+#include "input/view_state.h"
+
+namespace pv {
+
+struct Pixel {
+  int x;
+  int y;
+};
+struct DrawingPoint {
+  double x;
+  double y;
+};
+
+// Truncates toward zero and keeps the value inside +-2^30, so far-away
+// points stay far away without overflow; NaN gives 0.
+int TruncPixel(double v);
+
+// Fits the ViewWindow into the DrawingArea with zoom and scroll positions;
+// runs once per drawing pass.
+void ComputeView();
+
+// Drawing point to viewport pixel: truncation toward zero.
+inline Pixel ToPixel(double x, double y) {
+  return {TruncPixel((x - xform.originX) * xform.kx),
+          TruncPixel((xform.originY - y) * xform.ky)};
+}
+
+// Absolute screen pixel to drawing point.
+DrawingPoint FromPixel(int sx, int sy);
+
+}  // namespace pv

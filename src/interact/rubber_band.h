@@ -1,0 +1,10 @@
+// The coordinate pointer with its readout, and the rubber-band selection.
+#pragma once
+
+namespace pv {
+
+void UpdatePointer(int x, int y);
+void DrawBand(int x1, int y1, int x2, int y2);
+void RubberBand();
+
+}  // namespace pv

@@ -1,0 +1,154 @@
+// The DOS services the viewer's logic was written against: text console,
+// keyboard, files, clock, speaker, heap and program exit. All strings that
+// cross this interface are code page 866 bytes; conversion to and from the
+// host's UTF-8 happens inside the platform layer only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// --- program exit -----------------------------------------------------------
+// Thrown to end the program with an exit code; caught by RunProgram, so the
+// program can run in-process under tests.
+struct ProgramExit {
+  int code;
+};
+[[noreturn]] void Exit(int code);
+// The run-time error report of a failed file or console operation: one line
+// on stderr naming the error, then exit with the DOS error number.
+[[noreturn]] void RunError(int ioError, std::string_view what);
+
+// DOS error numbers used as exit codes.
+inline constexpr int errFileNotFound = 2;
+inline constexpr int errPathNotFound = 3;
+inline constexpr int errTooManyFiles = 4;
+inline constexpr int errAccessDenied = 5;
+inline constexpr int errDiskRead = 100;
+inline constexpr int errDiskWrite = 101;
+inline constexpr int errOutOfMemory = 203;
+
+// --- text console -------------------------------------------------------------
+// Colours 0..15 as in the PC text modes; above 15 adds blink (colour mod 16).
+void TextColor(int colour);
+int TextAttr();
+void SetTextAttr(int attr);
+// Writes CP866 text in the current attribute to the terminal (UTF-8, with
+// colour only when the terminal is a tty).
+void ConsoleWrite(std::string_view cp866);
+// Reads one line of input (without its line end), CP866; at most maxChars are
+// kept, the rest of the line is discarded. End of input gives an empty line.
+std::string ConsoleReadLine(std::size_t maxChars);
+int GetTextMode();
+void SetTextMode(int mode);
+
+// The program's standard output stream. Before graphics it reaches the
+// terminal (through ConsoleWrite); the graphics start re-points it to the
+// graphics console by replacing its stream buffer.
+std::ostream& StdOut();
+// The buffer that writes to the terminal (for restoring after graphics).
+std::streambuf* TerminalBuffer();
+
+// --- keyboard (BIOS) ------------------------------------------------------------
+// The key-waiting test. Also the main polling point: pumps window events,
+// takes scripted input and paces an idle caller.
+bool KeyPressed();
+// Blocking read of one character; an extended key is 0 followed by its scan
+// code on the next read.
+uint8_t ReadKey();
+// The BIOS shift-flag byte: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt.
+uint8_t ShiftFlags();
+
+// --- clock and speaker -----------------------------------------------------------
+void Delay(unsigned milliseconds);
+void Sound(unsigned hertz);
+void NoSound();
+// Milliseconds of the program's clock (virtual in headless runs).
+uint64_t Clock();
+
+// --- heap ---------------------------------------------------------------------
+// A notional DOS heap of fixed size, so the free-memory figures are the same
+// on every run. GetMem stops the program with run-time error 203 when the
+// block does not fit.
+int32_t MaxAvail();
+void* GetMem(uint32_t size);
+void FreeMem(void* block, uint32_t size);
+
+// --- files ------------------------------------------------------------------------
+struct FileStamp {
+  uint16_t year, month, day, hour, minute, second;
+};
+
+// Maps a DOS-style name ('\' or '/' separators, optional drive letter) to a
+// host path; a component that does not exist exactly is looked up
+// case-insensitively in its directory.
+std::string HostPath(std::string_view dosName);
+
+// Opens the file for reading only and reports size and modification stamp
+// (local time, seconds in 2-second steps). Returns 0 or a DOS error number.
+int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp);
+
+// True when both names denote the same existing file.
+bool SameFile(std::string_view dosNameA, std::string_view dosNameB);
+
+// Buffered byte stream for reading. Bytes past the end read as 0x1A and the
+// stream stays at its end. A read error stops the program (error 100).
+class ByteStream {
+ public:
+  ByteStream();
+  ~ByteStream();
+  ByteStream(const ByteStream&) = delete;
+  ByteStream& operator=(const ByteStream&) = delete;
+
+  void Assign(std::string_view dosName, std::size_t bufferSize);
+  // Opens (or reopens) from the first byte; a failure stops the program.
+  void Reset();
+  void Close();
+  bool IsOpen() const;
+
+  uint8_t Get() {
+    if (pos_ < len_) return buf_[pos_++];
+    return Refill();
+  }
+
+ private:
+  uint8_t Refill();
+  std::string name_;
+  std::unique_ptr<uint8_t[]> buf_;
+  std::size_t cap_ = 0;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  int fd_ = -1;
+  bool eof_ = false;
+};
+
+// Buffered text output; every write is checked: a failure stops the program
+// with error 101 (or the error of the failed operation).
+class TextFile {
+ public:
+  TextFile();
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Creates the file (an existing one is truncated); a failure stops the
+  // program with the DOS error number.
+  void Rewrite(std::string_view dosName, std::size_t bufferSize);
+  void Write(std::string_view bytes);
+  void Close();
+  bool IsOpen() const;
+
+ private:
+  void Flush();
+  std::string name_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t cap_ = 0;
+  std::size_t len_ = 0;
+  int fd_ = -1;
+};
+
+}  // namespace dos

@@ -1,0 +1,42 @@
+// Set-up of the platform layer for one run of the program: which display
+// backend, which screen, scripted input. The program logic never sees which
+// backend runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Options {
+  bool ega = false;           // 640 x 350 instead of 640 x 480
+  bool noMouse = false;       // the mouse reset reports no driver
+  bool headless = false;      // no window; virtual clock; Esc when input ends
+  std::string keys;           // --keys tokens, delivered before live input
+  std::string screenshot;     // PNG written when the program ends
+  int scale = 0;              // window scale factor, 0 = largest that fits
+  std::string title = "pltview";
+};
+
+// Prepares every service for a run (also resets all platform state, so the
+// program can run several times in one process). Fails with a message when
+// the --keys text does not parse.
+bool Init(const Options& options, std::string* error);
+// Ends the run: writes the --screenshot file if asked, closes the window.
+void Shutdown();
+const Options& CurrentOptions();
+
+// The window title names the program and the plot file.
+void SetWindowTitle(const std::string& title);
+
+// Saves the screen as the program drew it (no mouse cursor) as a PNG file.
+bool SaveScreenPng(const std::string& path, std::string* error);
+// Reads a PNG written by SaveScreenPng back as 0xRRGGBB pixels (tests).
+bool LoadPng(const std::string& path, int& width, int& height,
+             std::vector<uint32_t>& rgb, std::string* error);
+
+// --- scripted input (the --keys tokens) for tests -----------------------------
+// Appends tokens to the script at run time.
+bool AddScript(const std::string& tokens, std::string* error);
+
+}  // namespace platform
