@@ -38,6 +38,9 @@ inline constexpr CommandCode ThumbDragged = 998;
 inline constexpr CommandCode MouseMoved = 999;
 }  // namespace cmd
 
+// Resets this area's state for a new run (called by RunProgram).
+void ResetInteractState();
+
 int ModifierAddend();
 // Takes exactly one key from the keyboard buffer (a key must be waiting).
 CommandCode ReadCommand();

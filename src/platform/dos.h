@@ -12,6 +12,10 @@
 
 namespace dos {
 
+// Resets every DOS service to its start state (terminal output, text
+// attribute, heap); called by platform::Init.
+void ResetServices();
+
 // --- program exit -----------------------------------------------------------
 // Thrown to end the program with an exit code; caught by RunProgram, so the
 // program can run in-process under tests.

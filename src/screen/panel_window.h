@@ -6,6 +6,9 @@
 
 namespace pv {
 
+// Resets this area's state for a new run (called by RunProgram).
+void ResetScreenState();
+
 enum PanelMode { MainFrame = 0, AboutPanel = 1, TextPanel = 2 };
 
 void PanelWindow(int left, int top, int right, int bottom,
