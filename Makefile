@@ -5,7 +5,8 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 DEMO     := samples/DEMO.PLT
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev \
-            libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
+            libgmock-dev libbenchmark-dev xvfb xdotool x11-utils \
+            x11-apps imagemagick
 SAN_PACKAGES := clang libclang-rt-14-dev
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
