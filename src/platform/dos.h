@@ -13,7 +13,9 @@
 namespace dos {
 
 // Resets every DOS service to its start state (terminal output, text
-// attribute, heap); called by platform::Init.
+// attribute 7, text mode 3, an empty heap); called by platform::Init. The
+// console capture of a test (ConsoleCapture below) stays in place, since a
+// test sets it up before the run that calls this.
 void ResetServices();
 
 // --- program exit -----------------------------------------------------------
@@ -32,11 +34,22 @@ inline constexpr int errFileNotFound = 2;
 inline constexpr int errPathNotFound = 3;
 inline constexpr int errTooManyFiles = 4;
 inline constexpr int errAccessDenied = 5;
+inline constexpr int errNotEnoughMemory = 8;
 inline constexpr int errDiskRead = 100;
 inline constexpr int errDiskWrite = 101;
+inline constexpr int errFileNotOpen = 103;
 inline constexpr int errOutOfMemory = 203;
+inline constexpr int errInvalidPointer = 204;
+
+// The DOS error number of a failed host operation: opening or creating a
+// file maps errno by a table (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES 5, ...,
+// anything else 5); every failed read is 100 and every failed write 101.
+enum class IoOp { Open, Read, Write };
+int DosError(int hostErrno, IoOp op);
 
 // --- text console -------------------------------------------------------------
+// The attribute byte is the PC one: bits 0-3 foreground, 4-6 background,
+// 7 blink; 7 (light grey on black) is the terminal's own default colour.
 // Colours 0..15 as in the PC text modes; above 15 adds blink (colour mod 16).
 void TextColor(int colour);
 int TextAttr();
@@ -46,7 +59,10 @@ void SetTextAttr(int attr);
 void ConsoleWrite(std::string_view cp866);
 // Reads one line of input (without its line end), CP866; at most maxChars are
 // kept, the rest of the line is discarded. End of input gives an empty line.
+// On a terminal the typed echo shows in the current attribute.
 std::string ConsoleReadLine(std::size_t maxChars);
+// A terminal has no video modes to switch: the number is only remembered
+// (3, 80-column colour text, at start). Setting it restores attribute 7.
 int GetTextMode();
 void SetTextMode(int mode);
 
@@ -76,8 +92,11 @@ uint64_t Clock();
 
 // --- heap ---------------------------------------------------------------------
 // A notional DOS heap of fixed size, so the free-memory figures are the same
-// on every run. GetMem stops the program with run-time error 203 when the
-// block does not fit.
+// on every run. Blocks are charged in 8-byte units, first fit, and freed
+// blocks merge with their free neighbours. GetMem stops the program with
+// run-time error 203 when the block does not fit; FreeMem of a block that
+// GetMem did not give (or gave and was freed) stops it with error 204.
+inline constexpr int32_t kHeapSize = 400000;
 int32_t MaxAvail();
 void* GetMem(uint32_t size);
 void FreeMem(void* block, uint32_t size);
@@ -87,13 +106,18 @@ struct FileStamp {
   uint16_t year, month, day, hour, minute, second;
 };
 
-// Maps a DOS-style name ('\' or '/' separators, optional drive letter) to a
-// host path; a component that does not exist exactly is looked up
-// case-insensitively in its directory.
+// Maps a DOS-style name (CP866; '\' or '/' separators) to a host path
+// (UTF-8). A drive prefix "X:" is dropped and the rest kept as it stands:
+// "C:\WORK\A.PLT" is /WORK/A.PLT, "C:A.PLT" is A.PLT in the current
+// directory. A component that does not exist exactly is looked up
+// case-insensitively (Latin and Cyrillic letters) in its directory; of
+// several such matches the first in byte order is taken.
 std::string HostPath(std::string_view dosName);
 
 // Opens the file for reading only and reports size and modification stamp
-// (local time, seconds in 2-second steps). Returns 0 or a DOS error number.
+// (local time, year in full, seconds truncated to 2-second steps). Returns 0
+// or a DOS error number. Only regular files count: a directory, device or
+// pipe gives 5 (access denied), as DOS refuses to open a directory.
 int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp);
 
 // True when both names denote the same existing file.
@@ -153,6 +177,33 @@ class TextFile {
   std::size_t cap_ = 0;
   std::size_t len_ = 0;
   int fd_ = -1;
+};
+
+// --- test hooks -------------------------------------------------------------------
+// While a ConsoleCapture lives, terminal output (as the terminal would get
+// it, UTF-8) and run-time error reports are collected in strings instead of
+// going to stdout and stderr, and line input is read from the given UTF-8
+// text (its end is the end of input). `terminal` makes the console behave as
+// if stdout and stdin were a terminal (colour codes, coloured echo).
+class ConsoleCapture {
+ public:
+  explicit ConsoleCapture(std::string input = {}, bool terminal = false);
+  ~ConsoleCapture();
+  ConsoleCapture(const ConsoleCapture&) = delete;
+  ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+  // What was written so far (taking it clears it).
+  std::string Output() const;
+  std::string TakeOutput();
+  std::string Errors() const;
+  // Appends more input.
+  void AddInput(std::string_view utf8);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  State* previous_ = nullptr;
 };
 
 }  // namespace dos

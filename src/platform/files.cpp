@@ -1,0 +1,254 @@
+// DOS file services over the host file system: name mapping, the file
+// probe, the plot's read stream and checked text output.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/dos.h"
+
+namespace dos {
+
+namespace {
+
+// Upper case of a CP866 byte, for Latin and Cyrillic letters.
+unsigned char FoldCase(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+  if (c >= 0xA0 && c <= 0xAF) return c - 0x20;  // а..п
+  if (c >= 0xE0 && c <= 0xEF) return c - 0x50;  // р..я
+  if (c >= 0xF0 && c <= 0xF7) return c & ~1;    // ё є ї ў pair with their capitals
+  return c;
+}
+
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `dir` that DOS would take for `name` (CP866), if any. Entries
+// whose names code page 866 cannot spell are never taken.
+std::optional<std::string> FindFolded(const std::string& dir, std::string_view name) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* e = readdir(d)) {
+    const std::string entry = e->d_name;
+    const std::string asDos = cp866::FromUtf8(entry);
+    if (cp866::ToUtf8(asDos) != entry || !SameFolded(asDos, name)) continue;
+    if (!best || entry < *best) best = entry;
+  }
+  closedir(d);
+  return best;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Opening without O_NONBLOCK would hang on a pipe that nobody writes.
+int OpenNoWait(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+FileStamp StampOf(time_t t) {
+  struct tm tm;
+  if (!localtime_r(&t, &tm) || tm.tm_year + 1900 < 0 || tm.tm_year + 1900 > 65535) return {};
+  // The packed DOS time keeps seconds in 2-second units.
+  const int second = std::min(tm.tm_sec, 59) & ~1;
+  return FileStamp{static_cast<uint16_t>(tm.tm_year + 1900), static_cast<uint16_t>(tm.tm_mon + 1),
+                   static_cast<uint16_t>(tm.tm_mday),        static_cast<uint16_t>(tm.tm_hour),
+                   static_cast<uint16_t>(tm.tm_min),         static_cast<uint16_t>(second)};
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view dosName) {
+  std::string_view name = dosName;
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    name.remove_prefix(2);
+
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || IsSeparator(name[i])) {
+      if (i > start) parts.push_back(name.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+
+  std::string path = !name.empty() && IsSeparator(name[0]) ? "/" : "";
+  bool lookUp = true;  // off once a component is missing: nothing below it exists
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    std::string candidate = path + cp866::ToUtf8(parts[k]);
+    if (lookUp && !Exists(candidate)) {
+      if (auto found = FindFolded(path.empty() ? "." : path, parts[k])) {
+        candidate = path + *found;
+      } else {
+        lookUp = false;
+      }
+    }
+    path = std::move(candidate);
+    if (k + 1 < parts.size()) path += '/';
+  }
+  return path;
+}
+
+int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp) {
+  size = 0;
+  stamp = {};
+  const int fd = OpenNoWait(HostPath(dosName), O_RDONLY);
+  if (fd < 0) return DosError(errno, IoOp::Open);
+  struct stat st;
+  int result = 0;
+  if (fstat(fd, &st) != 0) {
+    result = DosError(errno, IoOp::Read);
+  } else if (!S_ISREG(st.st_mode)) {
+    result = errAccessDenied;
+  } else {
+    size = st.st_size;
+    stamp = StampOf(st.st_mtime);
+  }
+  close(fd);
+  return result;
+}
+
+bool SameFile(std::string_view dosNameA, std::string_view dosNameB) {
+  struct stat a, b;
+  return stat(HostPath(dosNameA).c_str(), &a) == 0 && stat(HostPath(dosNameB).c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// --- ByteStream -------------------------------------------------------------
+
+ByteStream::ByteStream() = default;
+
+ByteStream::~ByteStream() { Close(); }
+
+void ByteStream::Assign(std::string_view dosName, std::size_t bufferSize) {
+  Close();
+  name_ = std::string(dosName);
+  cap_ = std::max<std::size_t>(bufferSize, 1);
+  buf_ = std::make_unique<uint8_t[]>(cap_);
+}
+
+void ByteStream::Reset() {
+  Close();
+  if (!buf_) Assign(name_, 128);
+  fd_ = OpenNoWait(HostPath(name_), O_RDONLY);
+  if (fd_ < 0) RunError(DosError(errno, IoOp::Open), "opening " + name_);
+}
+
+void ByteStream::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  pos_ = len_ = 0;
+  eof_ = false;
+}
+
+bool ByteStream::IsOpen() const { return fd_ >= 0; }
+
+uint8_t ByteStream::Refill() {
+  constexpr uint8_t kPastEnd = 0x1A;
+  if (fd_ < 0) RunError(errFileNotOpen, "reading " + name_);
+  if (eof_) return kPastEnd;
+  ssize_t n;
+  do {
+    n = read(fd_, buf_.get(), cap_);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) RunError(DosError(errno, IoOp::Read), "reading " + name_);
+  if (n == 0) {
+    eof_ = true;
+    pos_ = len_ = 0;
+    return kPastEnd;
+  }
+  len_ = static_cast<std::size_t>(n);
+  pos_ = 1;
+  return buf_[0];
+}
+
+// --- TextFile ---------------------------------------------------------------
+
+TextFile::TextFile() = default;
+
+TextFile::~TextFile() {
+  // No report is possible here; keep what can be kept.
+  if (fd_ < 0) return;
+  std::size_t off = 0;
+  while (off < len_) {
+    const ssize_t n = write(fd_, buf_.get() + off, len_ - off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    off += static_cast<std::size_t>(n);
+  }
+  close(fd_);
+}
+
+void TextFile::Rewrite(std::string_view dosName, std::size_t bufferSize) {
+  Close();
+  name_ = std::string(dosName);
+  cap_ = std::max<std::size_t>(bufferSize, 1);
+  buf_ = std::make_unique<char[]>(cap_);
+  len_ = 0;
+  fd_ = OpenNoWait(HostPath(name_), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd_ < 0) RunError(DosError(errno, IoOp::Open), "creating " + name_);
+}
+
+void TextFile::Write(std::string_view bytes) {
+  if (fd_ < 0) RunError(errFileNotOpen, "writing " + name_);
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), cap_ - len_);
+    std::copy_n(bytes.data(), n, buf_.get() + len_);
+    len_ += n;
+    bytes.remove_prefix(n);
+    if (len_ == cap_) Flush();
+  }
+}
+
+void TextFile::Flush() {
+  std::size_t off = 0;
+  while (off < len_) {
+    const ssize_t n = write(fd_, buf_.get() + off, len_ - off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The file is given up, so nothing tries to write it again later.
+      len_ = 0;
+      close(fd_);
+      fd_ = -1;
+      RunError(errDiskWrite, "writing " + name_);
+    }
+    off += static_cast<std::size_t>(n);
+  }
+  len_ = 0;
+}
+
+void TextFile::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  const int rc = close(fd_);
+  fd_ = -1;
+  if (rc != 0 && errno != EINTR) RunError(errDiskWrite, "closing " + name_);
+}
+
+bool TextFile::IsOpen() const { return fd_ >= 0; }
+
+}  // namespace dos
