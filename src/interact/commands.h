@@ -1,6 +1,8 @@
 // Every user command as one CommandCode, from keys and from the mouse.
 #pragma once
 
+#include <cstdint>
+
 #include "input/view_state.h"
 
 namespace pv {
@@ -37,6 +39,20 @@ inline constexpr CommandCode ScrollDown = 847;    // Shift+Down
 inline constexpr CommandCode ThumbDragged = 998;
 inline constexpr CommandCode MouseMoved = 999;
 }  // namespace cmd
+
+// Extended keys: kExtendedBase + scan code + ModifierAddend.
+inline constexpr int kExtendedBase = 255;
+inline constexpr int kShiftAddend = 512;
+inline constexpr int kAltAddend = 256;
+// Bits of the BIOS shift-flag byte.
+inline constexpr uint8_t kShiftRight = 0x01, kShiftLeft = 0x02, kCtrl = 0x04,
+                         kAlt = 0x08;
+
+// Standard PC scan codes of the extended keys the viewer acts on.
+namespace scan {
+inline constexpr uint8_t F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75,
+                         Right = 77, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+}  // namespace scan
 
 // Resets this area's state for a new run (called by RunProgram).
 void ResetInteractState();

@@ -13,6 +13,26 @@ struct MouseState {
   bool left = false, right = false, middle = false;
 };
 
+// A graphics cursor in the driver's format: 16 words of screen mask, 16 of
+// cursor mask (most significant bit = leftmost pixel), then the hot spot.
+struct CursorShape {
+  uint16_t masks[32];
+  uint8_t hotX, hotY;
+};
+
+// A 15 x 15 frame with a cross through its middle over an inverted square,
+// shown while the mouse is in a border zone.
+inline constexpr CursorShape BorderCursor = {
+    {0x0001, 0x7EFD, 0x7EFD, 0x7EFD, 0x7EFD, 0x7EFD, 0x7FFD, 0x0101,
+     0x7FFD, 0x7EFD, 0x7EFD, 0x7EFD, 0x7EFD, 0x7EFD, 0x0001, 0xFFFF,
+     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+    7,
+    7};
+
+// Width of the border bands beyond their edge line.
+inline constexpr int kBandWidth = 10;
+
 void ResetMouse();            // result in view.mouseKind
 void ShowMouse();
 void HideMouse();
