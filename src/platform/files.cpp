@@ -69,6 +69,20 @@ int OpenNoWait(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// DOS tells a missing file (2) from a missing directory on the way (3);
+// the host says ENOENT for both.
+int OpenError(const std::string& path, int err) {
+  if (err == ENOENT) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+      struct stat st;
+      if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return errPathNotFound;
+    }
+  }
+  return DosError(err, IoOp::Open);
+}
+
 FileStamp StampOf(time_t t) {
   struct tm tm;
   if (!localtime_r(&t, &tm) || tm.tm_year + 1900 < 0 || tm.tm_year + 1900 > 65535) return {};
@@ -116,8 +130,9 @@ std::string HostPath(std::string_view dosName) {
 int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp) {
   size = 0;
   stamp = {};
-  const int fd = OpenNoWait(HostPath(dosName), O_RDONLY);
-  if (fd < 0) return DosError(errno, IoOp::Open);
+  const std::string path = HostPath(dosName);
+  const int fd = OpenNoWait(path, O_RDONLY);
+  if (fd < 0) return OpenError(path, errno);
   struct stat st;
   int result = 0;
   if (fstat(fd, &st) != 0) {
@@ -154,8 +169,9 @@ void ByteStream::Assign(std::string_view dosName, std::size_t bufferSize) {
 void ByteStream::Reset() {
   Close();
   if (!buf_) Assign(name_, 128);
-  fd_ = OpenNoWait(HostPath(name_), O_RDONLY);
-  if (fd_ < 0) RunError(DosError(errno, IoOp::Open), "opening " + name_);
+  const std::string path = HostPath(name_);
+  fd_ = OpenNoWait(path, O_RDONLY);
+  if (fd_ < 0) RunError(OpenError(path, errno), "opening " + name_);
 }
 
 void ByteStream::Close() {
@@ -209,8 +225,9 @@ void TextFile::Rewrite(std::string_view dosName, std::size_t bufferSize) {
   cap_ = std::max<std::size_t>(bufferSize, 1);
   buf_ = std::make_unique<char[]>(cap_);
   len_ = 0;
-  fd_ = OpenNoWait(HostPath(name_), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd_ < 0) RunError(DosError(errno, IoOp::Open), "creating " + name_);
+  const std::string path = HostPath(name_);
+  fd_ = OpenNoWait(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd_ < 0) RunError(OpenError(path, errno), "creating " + name_);
 }
 
 void TextFile::Write(std::string_view bytes) {
