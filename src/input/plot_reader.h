@@ -33,4 +33,22 @@ inline int16_t ReadSigned() { return static_cast<int16_t>(ReadWord()); }
 // stop here, since beyond the end of the file they would never end.
 inline bool BudgetUsedUp() { return reader.bytesLeft <= 0; }
 
+// Clears the reader for a new run: budget, counters, header, handlers.
+void ResetReader();
+
+// The record loop's handlers, indexed by the low byte of a code 0x80xx;
+// empty entries skip the word. Replaceable, so that a caller can run the
+// loop with handlers of its own.
+using RecordHandler = void (*)();
+extern RecordHandler recordHandlers[256];
+// Puts the viewer's own handlers into the table.
+void UseStandardHandlers();
+
+// Reads the header words of one pass, in file order.
+void ReadPlotHeader();
+
+// Reads record codes and runs their handlers until the budget is used up;
+// at least one word is read. Counts segment records in view.segmentCount.
+void RunRecordLoop();
+
 }  // namespace pv
