@@ -23,10 +23,11 @@ struct Options {
 // the --keys text does not parse.
 bool Init(const Options& options, std::string* error);
 // Ends the run: writes the --screenshot file if asked, closes the window.
-void Shutdown();
+// False when the screenshot could not be written (reported on stderr).
+bool Shutdown();
 const Options& CurrentOptions();
 
-// The window title names the program and the plot file.
+// The window title names the program and the plot file (CP866 text).
 void SetWindowTitle(const std::string& title);
 
 // Saves the screen as the program drew it (no mouse cursor) as a PNG file.

@@ -1,0 +1,351 @@
+// The SDL2 window: shows the framebuffer scaled and letterboxed, turns host
+// keyboard and mouse events into the DOS keyboard buffer and mouse driver.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "platform/mouse.h"
+#include "platform/platform_internal.h"
+
+namespace display {
+namespace detail {
+
+void ComposeFrame(const bgi::Screen& screen, const mousedrv::CursorState& cursor,
+                  uint32_t* out) {
+  uint32_t rgb[16];
+  for (int i = 0; i < 16; ++i) rgb[i] = bgi::egacolorrgb(screen.palette[i]);
+  const int n = screen.width * screen.height;
+  for (int i = 0; i < n; ++i) out[i] = rgb[screen.pixels[i] & 15];
+  if (!cursor.installed || cursor.visibility < 0) return;
+  // The driver's rule: AND the screen mask into the pixel, then XOR the
+  // cursor mask, both on palette indices.
+  for (int r = 0; r < 16; ++r) {
+    const int y = cursor.y - cursor.hotY + r;
+    if (y < 0 || y >= screen.height) continue;
+    for (int c = 0; c < 16; ++c) {
+      const int x = cursor.x - cursor.hotX + c;
+      if (x < 0 || x >= screen.width) continue;
+      const uint16_t bit = uint16_t(0x8000u >> c);
+      int index = screen.pixels[y * screen.width + x] & 15;
+      if (!(cursor.masks[r] & bit)) index = 0;
+      if (cursor.masks[16 + r] & bit) index ^= 15;
+      out[y * screen.width + x] = rgb[index];
+    }
+  }
+}
+
+Rect Letterbox(int areaW, int areaH) {
+  Rect r;
+  if (areaW <= 0 || areaH <= 0) return r;
+  const int whole = std::min(areaW / 640, areaH / 480);
+  if (whole >= 1) {
+    r.w = 640 * whole;
+    r.h = 480 * whole;
+  } else if (areaW * 3 <= areaH * 4) {
+    r.w = areaW;
+    r.h = std::max(1, areaW * 3 / 4);
+  } else {
+    r.h = areaH;
+    r.w = std::max(1, areaH * 4 / 3);
+  }
+  r.x = (areaW - r.w) / 2;
+  r.y = (areaH - r.h) / 2;
+  return r;
+}
+
+void AreaToScreen(const Rect& box, int screenW, int screenH, int ax, int ay, int& sx,
+                  int& sy) {
+  const int64_t w = std::max(1, box.w), h = std::max(1, box.h);
+  int64_t x = (int64_t(ax) - box.x) * screenW;
+  int64_t y = (int64_t(ay) - box.y) * screenH;
+  // Floor division, so the border left of the picture clamps to 0.
+  x = x >= 0 ? x / w : -1;
+  y = y >= 0 ? y / h : -1;
+  sx = int(std::clamp<int64_t>(x, 0, screenW - 1));
+  sy = int(std::clamp<int64_t>(y, 0, screenH - 1));
+}
+
+}  // namespace detail
+
+namespace sdl {
+namespace {
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 640, height = 480;
+  std::vector<uint32_t> frame;
+  bool dirty = true;
+  uint64_t shownScreen = 0, shownCursor = 0;
+  uint64_t lastPresent = 0, lastPump = 0;
+  bool presentedOnce = false;
+  bool textEaten = false;   // the key event before handled this key already
+} win;
+
+constexpr uint64_t kFrameMicros = 16667;  // about 60 frames a second
+constexpr uint64_t kPumpMicros = 1000;
+
+uint8_t LiveFlags() {
+  SDL_PumpEvents();
+  const SDL_Keymod m = SDL_GetModState();
+  uint8_t f = 0;
+  if (m & KMOD_RSHIFT) f |= keyboard::kRightShift;
+  if (m & KMOD_LSHIFT) f |= keyboard::kLeftShift;
+  if (m & KMOD_CTRL) f |= keyboard::kCtrl;
+  if (m & KMOD_ALT) f |= keyboard::kAlt;
+  if (m & KMOD_SCROLL) f |= keyboard::kScroll;
+  if (m & KMOD_NUM) f |= keyboard::kNum;
+  if (m & KMOD_CAPS) f |= keyboard::kCaps;
+  return f;
+}
+
+uint8_t FlagsOf(Uint16 m) {
+  uint8_t f = 0;
+  if (m & KMOD_SHIFT) f |= keyboard::kLeftShift;
+  if (m & KMOD_CTRL) f |= keyboard::kCtrl;
+  if (m & KMOD_ALT) f |= keyboard::kAlt;
+  return f;
+}
+
+detail::Rect WindowBox() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(win.window, &w, &h);
+  return detail::Letterbox(w, h);
+}
+
+void Warp(int x, int y) {
+  if (!win.window || SDL_GetMouseFocus() != win.window) return;
+  const detail::Rect b = WindowBox();
+  const int wx = b.x + int((int64_t(x) * 2 + 1) * b.w / (2 * win.width));
+  const int wy = b.y + int((int64_t(y) * 2 + 1) * b.h / (2 * win.height));
+  SDL_WarpMouseInWindow(win.window, wx, wy);
+}
+
+keyboard::HostKey HostKeyOf(SDL_Scancode sc, Uint16 mod) {
+  using keyboard::HostKey;
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+    return HostKey(int(HostKey::F1) + (sc - SDL_SCANCODE_F1));
+  switch (sc) {
+    case SDL_SCANCODE_HOME: return HostKey::Home;
+    case SDL_SCANCODE_UP: return HostKey::Up;
+    case SDL_SCANCODE_PAGEUP: return HostKey::PgUp;
+    case SDL_SCANCODE_LEFT: return HostKey::Left;
+    case SDL_SCANCODE_RIGHT: return HostKey::Right;
+    case SDL_SCANCODE_END: return HostKey::End;
+    case SDL_SCANCODE_DOWN: return HostKey::Down;
+    case SDL_SCANCODE_PAGEDOWN: return HostKey::PgDn;
+    case SDL_SCANCODE_INSERT: return HostKey::Ins;
+    case SDL_SCANCODE_DELETE: return HostKey::Del;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return HostKey::Enter;
+    case SDL_SCANCODE_ESCAPE: return HostKey::Esc;
+    case SDL_SCANCODE_BACKSPACE: return HostKey::Backspace;
+    case SDL_SCANCODE_TAB: return HostKey::Tab;
+    default: break;
+  }
+  // The keypad is a cursor pad with Num Lock off, or with Shift held.
+  if ((mod & KMOD_NUM) && !(mod & KMOD_SHIFT)) return HostKey::None;
+  switch (sc) {
+    case SDL_SCANCODE_KP_7: return HostKey::Home;
+    case SDL_SCANCODE_KP_8: return HostKey::Up;
+    case SDL_SCANCODE_KP_9: return HostKey::PgUp;
+    case SDL_SCANCODE_KP_4: return HostKey::Left;
+    case SDL_SCANCODE_KP_6: return HostKey::Right;
+    case SDL_SCANCODE_KP_1: return HostKey::End;
+    case SDL_SCANCODE_KP_2: return HostKey::Down;
+    case SDL_SCANCODE_KP_3: return HostKey::PgDn;
+    case SDL_SCANCODE_KP_0: return HostKey::Ins;
+    case SDL_SCANCODE_KP_PERIOD: return HostKey::Del;
+    default: return HostKey::None;
+  }
+}
+
+// The key of a US layout at this physical place, for Ctrl and Alt chords.
+char UsKeyOf(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return char('a' + (sc - SDL_SCANCODE_A));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return char('1' + (sc - SDL_SCANCODE_1));
+  switch (sc) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_MINUS: return '-';
+    case SDL_SCANCODE_EQUALS: return '=';
+    case SDL_SCANCODE_LEFTBRACKET: return '[';
+    case SDL_SCANCODE_RIGHTBRACKET: return ']';
+    case SDL_SCANCODE_BACKSLASH: return '\\';
+    default: return 0;
+  }
+}
+
+// True when the key is handled here (its text input, if any, is dropped).
+bool KeyDown(const SDL_KeyboardEvent& e) {
+  const Uint16 mod = e.keysym.mod;
+  const uint8_t flags = FlagsOf(mod);
+  const keyboard::HostKey hk = HostKeyOf(e.keysym.scancode, mod);
+  if (hk != keyboard::HostKey::None) {
+    const keyboard::Key k = keyboard::Translate(hk, flags);
+    if (k.ch || k.scan) keyboard::Push(k);
+    if (hk == keyboard::HostKey::Ins && !(flags & (keyboard::kCtrl | keyboard::kAlt)))
+      keyboard::ToggleInsert();
+    return true;
+  }
+  if (flags & (keyboard::kCtrl | keyboard::kAlt)) {
+    const char us = UsKeyOf(e.keysym.scancode);
+    if (!us) return false;
+    const keyboard::Key k = keyboard::TranslateChord(us, flags);
+    if (k.ch || k.scan) keyboard::Push(k);
+    return true;
+  }
+  return false;
+}
+
+void Pointer(int wx, int wy) {
+  int x = 0, y = 0;
+  detail::AreaToScreen(WindowBox(), win.width, win.height, wx, wy, x, y);
+  mousedrv::detail::HostMotion(x, y);
+}
+
+int ButtonBit(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+void Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    bool eaten = false;
+    switch (e.type) {
+      case SDL_QUIT:
+        dos::Exit(0);
+      case SDL_WINDOWEVENT:
+        win.dirty = true;
+        break;
+      case SDL_KEYDOWN:
+        eaten = KeyDown(e.key);
+        break;
+      case SDL_TEXTINPUT:
+        if (!win.textEaten) {
+          for (char c : cp866::FromUtf8(e.text.text))
+            if (c) keyboard::Push({uint8_t(c), 0});
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        Pointer(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        Pointer(e.button.x, e.button.y);
+        if (int bit = ButtonBit(e.button.button))
+          mousedrv::detail::HostButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      default:
+        break;
+    }
+    win.textEaten = eaten;
+  }
+}
+
+void Present() {
+  const bgi::Screen& s = bgi::screen();
+  const int h = std::min(s.height, win.height);
+  win.frame.assign(std::size_t(s.width) * s.height, 0);
+  detail::ComposeFrame(s, mousedrv::State(), win.frame.data());
+  SDL_UpdateTexture(win.texture, nullptr, win.frame.data(), s.width * 4);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(win.renderer, &ow, &oh);
+  const detail::Rect b = detail::Letterbox(ow, oh);
+  const SDL_Rect src{0, 0, std::min(s.width, win.width), h};
+  const SDL_Rect dst{b.x, b.y, b.w, b.h};
+  SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(win.renderer);
+  SDL_RenderCopy(win.renderer, win.texture, &src, &dst);
+  SDL_RenderPresent(win.renderer);
+}
+
+}  // namespace
+
+bool Open(int width, int height, int scale, const std::string& title) {
+  Close();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "pltview: no window: %s\n", SDL_GetError());
+    return false;
+  }
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
+    // Leave room for the window's title bar and frame.
+    scale = std::max(1, std::min(usable.w / 640, (usable.h - 48) / 480));
+  }
+  win.width = width;
+  win.height = height;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  win.window = SDL_CreateWindow(cp866::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+                                SDL_WINDOW_RESIZABLE);
+  if (win.window) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
+  if (win.renderer)
+    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!win.texture) {
+    std::fprintf(stderr, "pltview: no window: %s\n", SDL_GetError());
+    Close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(win.window, 320, 240);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  keyboard::SetLiveFlagsSource(LiveFlags);
+  mousedrv::detail::SetWarpHook(Warp);
+  win.dirty = true;
+  Poll(true);
+  return true;
+}
+
+void Close() {
+  if (!win.window && !win.renderer && !win.texture) return;
+  keyboard::SetLiveFlagsSource(nullptr);
+  mousedrv::detail::SetWarpHook(nullptr);
+  if (win.texture) SDL_DestroyTexture(win.texture);
+  if (win.renderer) SDL_DestroyRenderer(win.renderer);
+  if (win.window) SDL_DestroyWindow(win.window);
+  win = Window{};
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool IsOpen() { return win.window != nullptr; }
+
+void Poll(bool force) {
+  if (!win.window) return;
+  const uint64_t now = platform::detail::NowMicros();
+  if (force || now - win.lastPump >= kPumpMicros) {
+    win.lastPump = now;
+    Pump();
+  }
+  const uint64_t sv = bgi::screenversion(), cv = mousedrv::detail::Version();
+  const bool changed = win.dirty || !win.presentedOnce || sv != win.shownScreen ||
+                       cv != win.shownCursor;
+  if (!changed) return;
+  if (!force && win.presentedOnce && now - win.lastPresent < kFrameMicros) return;
+  Present();
+  win.presentedOnce = true;
+  win.dirty = false;
+  win.shownScreen = sv;
+  win.shownCursor = cv;
+  win.lastPresent = now;
+}
+
+void SetTitle(const std::string& title) {
+  if (win.window) SDL_SetWindowTitle(win.window, cp866::ToUtf8(title).c_str());
+}
+
+}  // namespace sdl
+}  // namespace display

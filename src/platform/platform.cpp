@@ -1,0 +1,161 @@
+// Set-up and end of a run, the program's clock and the display seam.
+#include "platform/platform.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "platform/platform_internal.h"
+
+namespace platform {
+namespace {
+
+struct State {
+  Options options;
+  uint64_t virtualMicros = 0;
+  uint64_t realStart = 0;
+  bool headlessOpen = false;
+  int width = 640, height = 480;
+} st;
+
+// Bootstrap builds link before every area is in; a service that is not
+// written yet has a null address and is skipped.
+template <class F>
+bool Linked(F* f) {
+  F* volatile p = f;
+  return p != nullptr;
+}
+
+uint64_t RealMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000000u + uint64_t(ts.tv_nsec) / 1000u;
+}
+
+}  // namespace
+
+bool Init(const Options& options, std::string* error) {
+  Shutdown();
+  st = State{};
+  st.options = options;
+  st.realStart = RealMicros();
+  script::Reset();
+  keyboard::Reset();
+  mousedrv::detail::ResetAll();
+  sound::Reset();
+  st.height = options.ega ? 350 : 480;
+  if (Linked(&dos::ResetServices)) dos::ResetServices();
+  if (Linked(&bgi::selectadapter)) bgi::selectadapter(options.ega);
+  return script::Append(options.keys, error);
+}
+
+bool Shutdown() {
+  bool ok = true;
+  if (!st.options.screenshot.empty()) {
+    std::string error;
+    if (!SaveScreenPng(st.options.screenshot, &error)) {
+      std::fprintf(stderr, "pltview: %s\n", error.c_str());
+      ok = false;
+    }
+    st.options.screenshot.clear();
+  }
+  display::Close();
+  sound::Close();
+  return ok;
+}
+
+const Options& CurrentOptions() { return st.options; }
+
+void SetWindowTitle(const std::string& title) {
+  st.options.title = title;
+  display::sdl::SetTitle(title);
+}
+
+bool AddScript(const std::string& tokens, std::string* error) {
+  return script::Append(tokens, error);
+}
+
+namespace detail {
+
+bool Headless() { return st.options.headless; }
+int ScreenWidth() { return st.width; }
+int ScreenHeight() { return st.height; }
+
+uint64_t NowMicros() {
+  return st.options.headless ? st.virtualMicros : RealMicros() - st.realStart;
+}
+
+void AdvanceVirtualClock(uint64_t micros) { st.virtualMicros += micros; }
+
+void SleepUntilMicros(uint64_t micros) {
+  const uint64_t target = micros + st.realStart;
+  timespec ts{static_cast<time_t>(target / 1000000u), static_cast<long>(target % 1000000u) * 1000};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+  }
+}
+
+}  // namespace detail
+}  // namespace platform
+
+namespace display {
+
+bool Open(int width, int height) {
+  const auto& o = platform::CurrentOptions();
+  platform::st.width = std::clamp(width, 1, 640);
+  platform::st.height = std::clamp(height, 1, 480);
+  if (o.headless) {
+    platform::st.headlessOpen = true;
+    return true;
+  }
+  return sdl::Open(width, height, o.scale, o.title);
+}
+
+void Close() {
+  platform::st.headlessOpen = false;
+  sdl::Close();
+}
+
+bool IsOpen() { return platform::st.headlessOpen || sdl::IsOpen(); }
+
+void Poll() {
+  if (sdl::IsOpen()) sdl::Poll(false);
+  script::Advance();
+}
+
+}  // namespace display
+
+namespace dos {
+
+void Delay(unsigned milliseconds) {
+  using namespace platform::detail;
+  if (Headless()) {
+    AdvanceVirtualClock(uint64_t{milliseconds} * 1000);
+    display::Poll();
+    return;
+  }
+  const uint64_t until = NowMicros() + uint64_t{milliseconds} * 1000;
+  for (;;) {
+    display::Poll();
+    const uint64_t now = NowMicros();
+    if (now >= until) return;
+    // Short naps keep the window answering while the program waits.
+    SleepUntilMicros(std::min(until, now + 5000));
+  }
+}
+
+uint64_t Clock() { return platform::detail::NowMicros() / 1000; }
+
+void Sound(unsigned hertz) {
+  if (hertz == 0)
+    sound::Stop();
+  else
+    sound::Start(hertz);
+}
+
+void NoSound() { sound::Stop(); }
+
+}  // namespace dos

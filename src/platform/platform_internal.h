@@ -1,0 +1,167 @@
+// State shared between the pieces of the platform layer (clock, script,
+// keyboard, mouse, display backends). Nothing outside src/platform/ includes
+// this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/mouse.h"
+
+namespace platform::detail {
+
+bool Headless();
+// Size of the emulated screen: chosen by the adapter, fixed by initgraph.
+int ScreenWidth();
+int ScreenHeight();
+
+// The program's clock in microseconds since Init: real time in a window,
+// virtual time (advanced by pacing and delays) headless.
+uint64_t NowMicros();
+void AdvanceVirtualClock(uint64_t micros);
+// Sleeps until the given point of the real clock (window runs only).
+void SleepUntilMicros(uint64_t micros);
+
+// One empty pass of the key-waiting test lasts this long, so that 2500 of
+// them make a quiet period of about 0.4 s.
+inline constexpr uint64_t kIdlePassMicros = 160;
+
+// PNG of palette-indexed pixels; palette holds 0xRRGGBB per index.
+bool WritePng(const std::string& path, int width, int height,
+              const uint8_t* pixels, const uint32_t palette[16],
+              std::string* error);
+
+}  // namespace platform::detail
+
+// --- scripted input --------------------------------------------------------
+namespace script {
+
+enum class Kind { Key, Wait, Move, Click, RClick, MClick, Down, Up, Shot };
+
+struct Token {
+  Kind kind = Kind::Key;
+  uint8_t ch = 0;      // key: character, 0 for an extended key
+  uint8_t scan = 0;    // key: scan code of an extended key
+  uint8_t flags = 0;   // key: shift-flag bits held with it
+  int x = 0, y = 0;    // mouse tokens
+  unsigned ms = 0;     // wait
+  std::string file;    // shot
+};
+
+// Parses --keys text into tokens. False with a message on a bad token.
+bool Parse(std::string_view text, std::vector<Token>& out, std::string* error);
+
+void Reset();
+bool Append(std::string_view text, std::string* error);
+// True when every token has been taken.
+bool Done();
+// Takes the tokens that need no reader and are due: finished waits, shots,
+// mouse tokens when no driver is installed.
+void Advance();
+// The key the script offers now (the front token is a key), or null.
+const Token* FrontKey();
+// The front key has been read completely.
+void TakeKey();
+// A mouse read: applies the front mouse token to the driver's state.
+// Returns false when the front token is not a mouse token.
+bool ApplyMouse(int& x, int& y, int& buttons);
+// Headless: the key-waiting test found nothing once more. After a long time
+// with a mouse token in front and no mouse read, the token is dropped so that
+// the run still ends.
+void IdleKeyPass();
+
+}  // namespace script
+
+// --- keyboard ---------------------------------------------------------------
+namespace keyboard {
+
+// A key as the BIOS buffer holds it: a character, or 0 and a scan code.
+struct Key {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+};
+
+// BIOS shift-flag bits.
+inline constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04,
+                         kAlt = 0x08, kScroll = 0x10, kNum = 0x20,
+                         kCaps = 0x40, kInsert = 0x80;
+
+// Host keys that are not plain characters.
+enum class HostKey {
+  None, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del, Center,
+  Enter, Esc, Backspace, Tab,
+};
+
+// The one table from host keys to what the PC keyboard delivers, with the
+// Shift, Ctrl and Alt variants. flags: shift-flag bits held.
+Key Translate(HostKey key, uint8_t flags);
+// A letter, digit or punctuation key pressed with Ctrl or Alt (physical key
+// of a US layout, given as its lowercase ASCII character); ch 0 and scan 0
+// when the PC delivers nothing for it.
+Key TranslateChord(char usKey, uint8_t flags);
+
+void Reset();
+// Live keys typed in the window (kept behind the script's tokens).
+void Push(Key key);
+// Live modifier state (window runs); headless it stays 0.
+void SetLiveFlagsSource(uint8_t (*source)());
+void ToggleInsert();
+// The modifiers of a scripted key stay in the flags until the program's next
+// poll after it has read that key.
+void ReleaseScriptedFlags();
+
+}  // namespace keyboard
+
+// --- mouse driver internals ---------------------------------------------------
+namespace mousedrv::detail {
+void ResetAll();
+// Live host pointer, in pixels of the emulated screen (window runs).
+void HostMotion(int x, int y);
+void HostButton(int bit, bool down);
+// Set by the window backend: warps the host pointer to an emulated pixel.
+void SetWarpHook(void (*warp)(int x, int y));
+// Increments whenever the cursor's look or place changes.
+uint64_t Version();
+// Bit rows of the default arrow (screen mask, then cursor mask).
+const uint16_t* DefaultArrow();
+}  // namespace mousedrv::detail
+
+// --- presentation ------------------------------------------------------------
+namespace bgi {
+struct Screen;
+}
+namespace display::detail {
+// The picture a window shows: the screen through its palette, with the
+// mouse cursor laid over it when it is visible. out holds width x height.
+void ComposeFrame(const bgi::Screen& screen, const mousedrv::CursorState& cursor,
+                  uint32_t* out);
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// Where the 4:3 picture sits in an area of the given size: the largest whole
+// multiple of 640 x 480 that fits, or smaller than 1:1 when the area is.
+Rect Letterbox(int areaW, int areaH);
+// A point of the area to a pixel of the emulated screen, clamped to it.
+void AreaToScreen(const Rect& box, int screenW, int screenH, int ax, int ay, int& sx,
+                  int& sy);
+}  // namespace display::detail
+
+// --- backends ------------------------------------------------------------------
+namespace display::sdl {
+bool Open(int width, int height, int scale, const std::string& title);
+void Close();
+bool IsOpen();
+// Pumps host events; presents when a frame is due and the picture changed.
+void Poll(bool force);
+void SetTitle(const std::string& title);
+}  // namespace display::sdl
+
+namespace sound {
+void Reset();
+void Start(unsigned hertz);
+void Stop();
+void Close();
+}  // namespace sound
