@@ -1,11 +1,13 @@
 // The text console, the run-time error report and the notional heap.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,61 @@ TEST_F(DosConsole, EchoOnATerminalIsInTheCurrentColour) {
   dos::TextColor(14);
   EXPECT_EQ(dos::ConsoleReadLine(40), "demo");
   EXPECT_EQ(capture.Output(), "\x1b[0;93mdemo\x1b[0m\n");
+}
+
+// stdin and stdout on a real pseudo-terminal: colour codes are written and
+// the terminal's own echo of the typed line appears in the current colour.
+TEST_F(DosConsole, OnARealTerminal) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  // The user types only once the prompt colour is on the screen, as a user
+  // would; what the terminal shows is collected meanwhile.
+  std::string shown;
+  std::thread user([&] {
+    const std::string prompt = "\x1b[0;93m";
+    const std::string done = "demo\r\n\x1b[0m";
+    bool typed = false;
+    for (int waited = 0; waited < 5000 && shown.find(done) == std::string::npos;) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) {
+        waited += 10;
+        continue;
+      }
+      char buf[256];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      shown.append(buf, n);
+      if (!typed && shown.find(prompt) != std::string::npos) {
+        typed = write(master, "demo\n", 5) == 5;
+      }
+    }
+    if (!typed) (void)!write(master, "demo\n", 5);  // never leave the read hanging
+  });
+
+  std::fflush(stdout);
+  const int savedOut = dup(STDOUT_FILENO);
+  const int savedIn = dup(STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  dup2(slave, STDIN_FILENO);
+  dos::TextColor(4);
+  dos::ConsoleWrite("Ж"_866);
+  dos::TextColor(14);
+  const std::string line = dos::ConsoleReadLine(40);
+  std::fflush(stdout);
+  dup2(savedOut, STDOUT_FILENO);
+  dup2(savedIn, STDIN_FILENO);
+  close(savedOut);
+  close(savedIn);
+  std::clearerr(stdin);
+  user.join();
+  close(slave);
+  close(master);
+  EXPECT_EQ(line, "demo");
+  EXPECT_EQ(shown, "\x1b[0;31mЖ\x1b[0m\x1b[0;93mdemo\r\n\x1b[0m");
 }
 
 TEST_F(DosConsole, RunErrorReportsOneLineAndExitsWithTheNumber) {
