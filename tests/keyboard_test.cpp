@@ -5,8 +5,11 @@
 #include "platform/dos.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "headless_run.h"
 
 namespace {
+
+using testrun::StartHeadless;
 
 using keyboard::HostKey;
 using keyboard::Key;
@@ -73,14 +76,6 @@ TEST(KeyTable, CtrlAndAltChords) {
     EXPECT_EQ(k.ch, c.ch) << c.us << " flags " << int(c.flags);
     EXPECT_EQ(k.scan, c.scan) << c.us << " flags " << int(c.flags);
   }
-}
-
-void StartHeadless(const std::string& keys) {
-  platform::Options o;
-  o.headless = true;
-  o.keys = keys;
-  std::string error;
-  ASSERT_TRUE(platform::Init(o, &error)) << error;
 }
 
 // What the program sees of one key: its bytes and the shift flags read right

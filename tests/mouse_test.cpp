@@ -6,18 +6,11 @@
 #include "platform/mouse.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "headless_run.h"
 
 namespace {
 
-void StartHeadless(const std::string& keys, bool noMouse = false, bool ega = false) {
-  platform::Options o;
-  o.headless = true;
-  o.keys = keys;
-  o.noMouse = noMouse;
-  o.ega = ega;
-  std::string error;
-  ASSERT_TRUE(platform::Init(o, &error)) << error;
-}
+using testrun::StartHeadless;
 
 struct Reading {
   int x, y, buttons;

@@ -288,7 +288,7 @@ bool Open(int width, int height, int scale, const std::string& title) {
   win.width = width;
   win.height = height;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  win.window = SDL_CreateWindow(cp866::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
+  win.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
                                 SDL_WINDOW_RESIZABLE);
   if (win.window) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
@@ -344,7 +344,7 @@ void Poll(bool force) {
 }
 
 void SetTitle(const std::string& title) {
-  if (win.window) SDL_SetWindowTitle(win.window, cp866::ToUtf8(title).c_str());
+  if (win.window) SDL_SetWindowTitle(win.window, title.c_str());
 }
 
 }  // namespace sdl

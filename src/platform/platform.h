@@ -27,7 +27,7 @@ bool Init(const Options& options, std::string* error);
 bool Shutdown();
 const Options& CurrentOptions();
 
-// The window title names the program and the plot file (CP866 text).
+// The window title names the program and the plot file (UTF-8 text).
 void SetWindowTitle(const std::string& title);
 
 // Saves the screen as the program drew it (no mouse cursor) as a PNG file.
