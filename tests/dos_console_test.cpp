@@ -91,13 +91,7 @@ TEST_F(DosConsole, NoEscapeCodesWhenNotATerminal) {
 TEST_F(DosConsole, FailedConsoleWriteIsADiskWriteError) {
   dos::TextColor(2);
   int code = -1;
-  WithStdoutAt("/dev/full", [&] {
-    try {
-      dos::StdOut() << "banner\n";
-    } catch (const dos::ProgramExit& e) {
-      code = e.code;
-    }
-  });
+  WithStdoutAt("/dev/full", [&] { code = dos::ExitCodeOf([] { dos::StdOut() << "banner\n"; }); });
   EXPECT_EQ(code, dos::errDiskWrite);
 }
 
@@ -227,21 +221,12 @@ TEST_F(DosConsole, OnARealTerminal) {
 
 TEST_F(DosConsole, RunErrorReportsOneLineAndExitsWithTheNumber) {
   dos::ConsoleCapture capture;
-  try {
-    dos::RunError(dos::errDiskWrite, "writing СПИСОК.TXT"_866);
-    FAIL() << "RunError returned";
-  } catch (const dos::ProgramExit& e) {
-    EXPECT_EQ(e.code, 101);
-  }
+  EXPECT_EQ(dos::ExitCodeOf([] { dos::RunError(dos::errDiskWrite, "writing СПИСОК.TXT"_866); }),
+            101);
   EXPECT_EQ(capture.Errors(),
             "pltview: run-time error 101 (disk write error): writing СПИСОК.TXT\n");
   EXPECT_EQ(capture.Output(), "");
-  try {
-    dos::Exit(0);
-    FAIL() << "Exit returned";
-  } catch (const dos::ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
-  }
+  EXPECT_EQ(dos::ExitCodeOf([] { dos::Exit(0); }), 0);
 }
 
 TEST(DosErrors, HostErrorsMapToDosNumbers) {
@@ -268,12 +253,7 @@ class DosHeap : public DosConsole {};
 
 int ExitCodeOf(void (*f)()) {
   dos::ConsoleCapture quiet;
-  try {
-    f();
-  } catch (const dos::ProgramExit& e) {
-    return e.code;
-  }
-  return -1;
+  return dos::ExitCodeOf(f);
 }
 
 TEST_F(DosHeap, LargestFreeBlockFollowsAllocations) {

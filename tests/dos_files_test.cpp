@@ -53,12 +53,7 @@ class DosFiles : public ::testing::Test {
 template <class F>
 int ExitCode(F body) {
   dos::ConsoleCapture quiet;
-  try {
-    body();
-  } catch (const dos::ProgramExit& e) {
-    return e.code;
-  }
-  return -1;
+  return dos::ExitCodeOf(body);
 }
 
 TEST_F(DosFiles, HostPathFindsEachComponentWhateverItsCase) {
@@ -127,6 +122,9 @@ TEST_F(DosFiles, ProbeReportsSizeAndErrors) {
   int64_t size;
   dos::FileStamp stamp;
   EXPECT_EQ(dos::ProbeFile("/dev/null", size, stamp), dos::errAccessDenied);  // not a plot file
+  // A NUL inside a typed name must not open the file named by its first part.
+  EXPECT_EQ(dos::ProbeFile(Dos("\\ODD.PLT") + std::string(1, '\0') + "X", size, stamp),
+            dos::errFileNotFound);
 }
 
 TEST_F(DosFiles, StampIsLocalTimeInTwoSecondSteps) {

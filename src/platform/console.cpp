@@ -1,5 +1,6 @@
 // The text console: coloured output to the user's terminal, line input,
 // the remembered text mode, and the program's standard output stream.
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,8 @@ void Emit(std::string_view utf8) {
   const bool ok = std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size() &&
                   std::fflush(stdout) == 0;
   if (!ok) {
+    // Drop what could not be written, so it does not turn up later.
+    __fpurge(stdout);
     std::clearerr(stdout);
     RunError(errDiskWrite, "writing to the console");
   }

@@ -206,4 +206,16 @@ class ConsoleCapture {
   State* previous_ = nullptr;
 };
 
+// Runs body and gives the exit code it ended the program with, or -1 when
+// it returned normally.
+template <class F>
+int ExitCodeOf(F&& body) {
+  try {
+    body();
+  } catch (const ProgramExit& e) {
+    return e.code;
+  }
+  return -1;
+}
+
 }  // namespace dos

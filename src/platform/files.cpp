@@ -36,9 +36,13 @@ bool SameFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A name with a NUL byte in it would reach the host cut short, naming some
+// other file.
+bool Nameable(const std::string& path) { return path.find('\0') == std::string::npos; }
+
 bool Exists(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  return Nameable(path) && lstat(path.c_str(), &st) == 0;
 }
 
 // The entry of `dir` that DOS would take for `name` (CP866), if any. Entries
@@ -61,6 +65,10 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Opening without O_NONBLOCK would hang on a pipe that nobody writes.
 int OpenNoWait(const std::string& path, int flags, mode_t mode = 0) {
+  if (!Nameable(path)) {
+    errno = ENOENT;
+    return -1;
+  }
   int fd;
   do {
     fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
@@ -148,8 +156,10 @@ int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp) {
 }
 
 bool SameFile(std::string_view dosNameA, std::string_view dosNameB) {
+  const std::string pathA = HostPath(dosNameA), pathB = HostPath(dosNameB);
   struct stat a, b;
-  return stat(HostPath(dosNameA).c_str(), &a) == 0 && stat(HostPath(dosNameB).c_str(), &b) == 0 &&
+  return Nameable(pathA) && Nameable(pathB) && stat(pathA.c_str(), &a) == 0 &&
+         stat(pathB.c_str(), &b) == 0 &&
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
