@@ -22,6 +22,9 @@ extern PlotHeader plotHeader;
 inline uint16_t ReadWord() {
   reader.bytesLeft -= 2;
   ++reader.wordsRead;
+  // A word beyond the budget is beyond the file's last whole word: it reads
+  // as past the end, so a trailing odd byte is never taken into a record.
+  if (reader.bytesLeft < 0) return 0x1A1A;
   const uint16_t lo = reader.stream.Get();
   const uint16_t hi = reader.stream.Get();
   return static_cast<uint16_t>(lo | (hi << 8));
