@@ -1,9 +1,20 @@
-// Start-up: the plot file name rules.
+// Start-up: the plot file name rules, the prompt, the existence test, size
+// and date, and the listing file.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "input/plot_reader.h"
 #include "input/startup.h"
+#include "input/view_state.h"
+#include "platform/dos.h"
+#include "platform/platform.h"
+#include "plot_builder.h"
+#include "render/structure_listing.h"
 
 namespace {
 
@@ -31,6 +42,149 @@ TEST(PlotNameTest, NameRules) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(pv::PlotNameFromParameter(c.parameter), c.name) << c.parameter;
+}
+
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A short directory, so that names stay within 40 characters.
+    std::string templ = "/tmp/suXXXXXX";
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    platform::Options options;
+    options.headless = true;
+    std::string error;
+    ASSERT_TRUE(platform::Init(options, &error)) << error;
+    pv::ResetViewState();
+    pv::ResetReader();
+  }
+  void TearDown() override {
+    pv::ResetReader();
+    platform::Shutdown();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Write(const std::string& name, std::size_t bytes) {
+    plotbuild::Plot p;
+    p.bytes.assign(bytes, 0x41);
+    ASSERT_TRUE(p.Save(Path(name)));
+  }
+  // Runs start-up; the exit code, or -1 when it returned.
+  int Run(const std::string& first, const std::string& second = {}) {
+    pv::SetParameters(first, second);
+    try {
+      pv::StartUp();
+    } catch (const dos::ProgramExit& e) {
+      return e.code;
+    }
+    return -1;
+  }
+  static int Count(const std::string& s, const std::string& what) {
+    int n = 0;
+    for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_F(StartUpTest, FiveEmptyAnswersReportInvalidMissing) {
+  dos::ConsoleCapture console("\n\n\n\n\n\nNEVER\n");
+  const uint64_t start = dos::Clock();
+  EXPECT_EQ(Run(""), 100);
+  const std::string out = console.Output();
+  EXPECT_EQ(Count(out, "Input file name : "), 5);
+  EXPECT_NE(out.find("Input file Invalid.PLT not exist ! \n"), std::string::npos) << out;
+  // The two tones last 200 and 300 ms.
+  EXPECT_EQ(dos::Clock() - start, 500u);
+}
+
+TEST_F(StartUpTest, AnswerAtTheFifthPromptIsUsed) {
+  Write("PLAN.PLT", 21);
+  dos::ConsoleCapture console("\n\n\n\n" + Path("plan.dat") + "\n");
+  EXPECT_EQ(Run(""), -1);
+  EXPECT_EQ(Count(console.Output(), "Input file name : "), 5);
+  // The typed name keeps its case; the case-insensitive lookup finds it.
+  EXPECT_EQ(pv::startup.plotFileName, Path("plan.PLT"));
+  EXPECT_EQ(pv::startup.fileBytes, 20);  // the odd byte is not counted
+  EXPECT_EQ(pv::reader.bytesLeft, 20);
+  EXPECT_FALSE(pv::view.listingOn);
+}
+
+TEST_F(StartUpTest, MessagesAndColoursOnATerminal) {
+  dos::ConsoleCapture console("\n\n\n\n\n", /*terminal=*/true);
+  EXPECT_EQ(Run(Path("none")), 100);
+  const std::string out = console.Output();
+  EXPECT_EQ(out.find("\x1b[0;31m*.PLT file viewer with font drawing /EGA,VGA/  v 0.07 (beta), Tesmar"),
+            0u) << out;
+  EXPECT_EQ(Count(out, "Input file name : "), 0);
+  // Magenta text, the name in blinking yellow, then the normal attribute.
+  const std::string name = Path("none.PLT");
+  EXPECT_NE(out.find("\x1b[0;35mInput file \x1b[0m\x1b[0;93;5m" + name +
+                     "\x1b[0m\x1b[0;35m not exist !\x1b[0m \n"),
+            std::string::npos) << out;
+  EXPECT_EQ(dos::TextAttr(), 7);
+}
+
+TEST_F(StartUpTest, PromptIsGreenAndTheAnswerYellow) {
+  Write("X.PLT", 16);
+  dos::ConsoleCapture console(Path("X") + "\n", /*terminal=*/true);
+  EXPECT_EQ(Run(""), -1);
+  EXPECT_NE(console.Output().find("\x1b[0;32mInput file name : \x1b[0m\x1b[0;93m" + Path("X")),
+            std::string::npos) << console.Output();
+  EXPECT_EQ(dos::TextAttr(), 7);
+}
+
+TEST_F(StartUpTest, LongAnswersAndParametersAreCutTo40BeforeTheSplit) {
+  // 42 characters: the cut drops the last separator, so the base name is
+  // taken from the long directory name.
+  const std::string longName = "/tmp/" + std::string(35, 'C') + "/D";
+  for (bool prompt : {false, true}) {
+    dos::ConsoleCapture console(prompt ? longName + "\n" : "");
+    EXPECT_EQ(Run(prompt ? "" : longName), 100);
+    EXPECT_NE(console.Output().find("Input file /tmp/CCCCCCCC.PLT not exist"), std::string::npos)
+        << console.Output();
+  }
+}
+
+TEST_F(StartUpTest, ExistenceSizeAndStamp) {
+  struct Case {
+    const char* what;
+    std::size_t bytes;
+    int32_t fileBytes;
+  } cases[] = {{"empty", 0, 0}, {"one byte", 1, 0}, {"odd length", 17, 16}, {"even", 4000, 4000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("S.PLT", c.bytes);
+    dos::ConsoleCapture console;
+    EXPECT_EQ(Run(Path("S")), -1);
+    EXPECT_EQ(pv::startup.fileBytes, c.fileBytes);
+    EXPECT_TRUE(pv::view.firstPass);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(Path("S.PLT").c_str(), &st), 0);
+  tm local{};
+  localtime_r(&st.st_mtime, &local);
+  const dos::FileStamp& s = pv::startup.plotFileStamp;
+  EXPECT_EQ(s.year, local.tm_year + 1900);
+  EXPECT_EQ(s.month, local.tm_mon + 1);
+  EXPECT_EQ(s.day, local.tm_mday);
+  EXPECT_EQ(s.minute, local.tm_min);
+  EXPECT_EQ(s.second, local.tm_sec / 2 * 2);
+}
+
+TEST_F(StartUpTest, ReadOnlyPlotIsShownNotReportedMissing) {
+  Write("RO.PLT", 16);
+  ASSERT_EQ(chmod(Path("RO.PLT").c_str(), 0444), 0);
+  dos::ConsoleCapture console;
+  EXPECT_EQ(Run(Path("RO")), -1);
+  EXPECT_EQ(console.Output().find("not exist"), std::string::npos);
+  EXPECT_EQ(pv::startup.fileBytes, 16);
+}
+
+TEST_F(StartUpTest, MissingPlotCreatesNoListing) {
+  dos::ConsoleCapture console;
+  EXPECT_EQ(Run(Path("GONE"), Path("L.TXT")), 100);
+  EXPECT_FALSE(std::filesystem::exists(Path("L.TXT")));
 }
 
 }  // namespace
