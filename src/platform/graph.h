@@ -20,6 +20,7 @@ inline constexpr int grNotDetected = -2;
 inline constexpr int grFileNotFound = -3;
 inline constexpr int grInvalidDriver = -4;
 inline constexpr int grNoLoadMem = -5;
+inline constexpr int grInvalidMode = -10;
 inline constexpr int grError = -11;
 
 // --- drivers and modes -----------------------------------------------------
@@ -41,7 +42,8 @@ inline constexpr int SOLID_LINE = 0, DOTTED_LINE = 1, CENTER_LINE = 2,
                      DASHED_LINE = 3, USERBIT_LINE = 4;
 inline constexpr int NORM_WIDTH = 1, THICK_WIDTH = 3;
 
-inline constexpr int COPY_PUT = 0, XOR_PUT = 1;
+inline constexpr int COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3,
+                     NOT_PUT = 4;
 
 inline constexpr int SMALL_FONT = 2;
 inline constexpr int HORIZ_DIR = 0;
@@ -138,6 +140,10 @@ uint32_t egacolorrgb(int value);
 void selectadapter(bool ega);
 // Make the next initgraph fail with this graphresult code (tests).
 void failnextinit(int code);
+// Back to the state before the first initgraph of a run: VGA adapter, no
+// pending failure, default drawing state and palette, black screen.
+// Called by platform::Init.
+void resetgraph();
 
 // Work counter: pixels written plus outline and edge steps taken. Lets tests
 // check that a primitive's cost is bounded by what it can change on screen.
