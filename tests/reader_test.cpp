@@ -150,6 +150,34 @@ TEST_F(ReaderTest, EveryPassReadsFromTheFirstWord) {
   EXPECT_EQ(pv::reader.bytesLeft, 0);
 }
 
+TEST_F(ReaderTest, FileThatChangesBetweenPassesIsReadAnewWithTheOldBudget) {
+  Open(plotbuild::Plot().Header(1, 2, 3, 4).Color(9).Color(10).bytes);
+  Pass();
+  EXPECT_EQ(codes.size(), 2u);
+  // Shorter now: its header is read anew, the missing words read 1A1A and
+  // the budget measured at start-up still ends the pass.
+  plotbuild::Plot shorter;
+  shorter.Header(5, 6, 7, 8).Words({0x80A9});
+  ASSERT_TRUE(shorter.Save(dir_ + "/T.PLT"));
+  codes.clear();
+  seen.clear();
+  Rewind();
+  Pass();
+  EXPECT_EQ(pv::plotHeader.plotLeft, 5);
+  EXPECT_EQ(codes, std::vector<uint16_t>{pv::RecColor});
+  EXPECT_EQ(seen, std::vector<uint16_t>{0x1A1A});
+  EXPECT_EQ(pv::reader.bytesLeft, 0);
+  // Longer now: what lies beyond the old budget is not read.
+  plotbuild::Plot longer;
+  longer.Header(5, 6, 7, 8).Color(1).Color(2).Color(3).Color(4);
+  ASSERT_TRUE(longer.Save(dir_ + "/T.PLT"));
+  codes.clear();
+  Rewind();
+  Pass();
+  EXPECT_EQ(codes.size(), 2u);
+  EXPECT_EQ(pv::reader.bytesLeft, 0);
+}
+
 TEST_F(ReaderTest, LongFilesCrossTheStreamBuffer) {
   plotbuild::Plot p;
   p.Header(0, 0, 100, 100);
