@@ -16,6 +16,10 @@ struct RenderState {
 extern RenderState render;
 void ResetRenderState();
 
+// Direction of a point (dx, dy) from an arc's centre in whole degrees
+// 0..359, 0 pointing right and 90 up, truncated toward zero.
+int ArcAngle(int32_t dx, int32_t dy);
+
 // P-CAD colour number 1..15 to screen colour index; -1 for no entry.
 int PlotColorMap(int pcadColour);
 
