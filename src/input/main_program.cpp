@@ -270,7 +270,8 @@ int RunProgram(const std::vector<std::string>& args) {
   } catch (const dos::ProgramExit& e) {
     code = e.code;
   }
-  platform::Shutdown();
+  // A screenshot that was asked for and not written is a failed run.
+  if (!platform::Shutdown() && code == 0) code = dos::errDiskWrite;
   return code;
 }
 
