@@ -60,6 +60,7 @@ class StartUpTest : public ::testing::Test {
   }
   void TearDown() override {
     pv::ResetReader();
+    if (pv::listingFile.IsOpen()) pv::listingFile.Close();
     platform::Shutdown();
     std::filesystem::remove_all(dir_);
   }
@@ -179,6 +180,36 @@ TEST_F(StartUpTest, ReadOnlyPlotIsShownNotReportedMissing) {
   EXPECT_EQ(Run(Path("RO")), -1);
   EXPECT_EQ(console.Output().find("not exist"), std::string::npos);
   EXPECT_EQ(pv::startup.fileBytes, 16);
+}
+
+TEST_F(StartUpTest, ListingFileOnlyWithASecondParameter) {
+  Write("P.PLT", 16);
+  {
+    dos::ConsoleCapture console;
+    EXPECT_EQ(Run(Path("P")), -1);
+    EXPECT_FALSE(pv::view.listingOn);
+    EXPECT_FALSE(pv::listingFile.IsOpen());
+  }
+  // An existing listing is emptied, even before the plot is looked at.
+  Write("OLD.TXT", 300);
+  dos::ConsoleCapture console;
+  EXPECT_EQ(Run(Path("P"), Path("OLD.TXT")), -1);
+  EXPECT_TRUE(pv::view.listingOn);
+  EXPECT_EQ(pv::startup.listingFileName, Path("OLD.TXT"));
+  EXPECT_TRUE(pv::listingFile.IsOpen());
+  EXPECT_EQ(std::filesystem::file_size(Path("OLD.TXT")), 0u);
+}
+
+TEST_F(StartUpTest, ListingThatNamesThePlotIsRefusedBeforeTruncating) {
+  Write("SELF.PLT", 40);
+  for (const std::string& listing : {Path("SELF.PLT"), Path("self.plt"), dir_ + "/./SELF.PLT"}) {
+    SCOPED_TRACE(listing);
+    dos::ConsoleCapture console;
+    EXPECT_EQ(Run(Path("SELF"), listing), dos::errAccessDenied);
+    EXPECT_NE(console.Errors().find("listing"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(Path("SELF.PLT")), 40u);
+    EXPECT_FALSE(pv::listingFile.IsOpen());
+  }
 }
 
 TEST_F(StartUpTest, MissingPlotCreatesNoListing) {
