@@ -2,11 +2,22 @@
 // information window; both put back every pixel they covered.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace pv {
 
 void SaveDrawingArea();
 void RestoreDrawingArea();
 void ShowHelp();
 void ShowDrawingInfo();
+
+// v in decimal (minus sign when negative), right-aligned in width
+// characters; a wider number is written whole.
+std::string FormatNumber(long v, int width);
+
+// Forgets a saved image left by a run that ended inside a window.
+void ResetInfoWindows();
 
 }  // namespace pv

@@ -1,0 +1,180 @@
+#include "screen/info_windows.h"
+
+#include <ostream>
+#include <string>
+
+#include "input/plot_reader.h"
+#include "input/view_state.h"
+#include "interact/commands.h"
+#include "interact/pointer_poll.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "screen/panel_window.h"
+
+namespace pv {
+
+namespace {
+
+// The one saved image of the window now open.
+uint32_t imageBytes = 0;
+void* imageBlock = nullptr;
+
+void SaveImage(int left, int top, int right, int bottom) {
+  imageBytes = bgi::imagesize(left, top, right, bottom);
+  imageBlock = dos::GetMem(imageBytes);
+  bgi::getimage(left, top, right, bottom, imageBlock);
+}
+
+void PutImageBack(int left, int top) {
+  bgi::putimage(left, top, imageBlock, bgi::COPY_PUT);
+  dos::FreeMem(imageBlock, imageBytes);
+  imageBlock = nullptr;
+  imageBytes = 0;
+}
+
+std::string PadLeft(std::string_view text, std::size_t width) {
+  std::string s;
+  if (text.size() < width) s.assign(width - text.size(), ' ');
+  s += text;
+  return s;
+}
+
+// Each write ends with a flush, so its text is drawn in the colour set for
+// it before the next colour is chosen.
+void Write(int colour, std::string_view text) {
+  bgi::setcolor(colour);
+  std::ostream& out = dos::StdOut();
+  out << text;
+  out.flush();
+}
+
+void WriteLine(int colour, std::string_view text) {
+  bgi::setcolor(colour);
+  std::ostream& out = dos::StdOut();
+  out << text << "\r\n";
+  out.flush();
+}
+
+void HideMouseIfPresent() {
+  if (view.mousePresent) HideMouse();
+}
+
+void ShowMouseIfPresent() {
+  if (view.mousePresent) ShowMouse();
+}
+
+// Until a key waits or a left click inside the window gives Enter. The
+// waiting key is taken: of a two-character key the second stays waiting.
+void WaitForKeyOrClick() {
+  for (;;) {
+    CommandCode code = cmd::None;
+    PollPointer(code);
+    if (dos::KeyPressed() || code == cmd::Enter) break;
+  }
+  if (dos::KeyPressed()) dos::ReadKey();
+}
+
+std::string Number(long v) { return FormatNumber(v, 0); }
+
+}  // namespace
+
+std::string FormatNumber(long v, int width) {
+  return PadLeft(std::to_string(v), width < 0 ? 0 : static_cast<std::size_t>(width));
+}
+
+void SaveDrawingArea() {
+  view.savedAreaLeft = view.areaLeft;
+  view.savedAreaTop = view.areaTop;
+  view.savedAreaRight = view.areaRight;
+  view.savedAreaBottom = view.areaBottom;
+}
+
+void RestoreDrawingArea() {
+  view.areaLeft = view.savedAreaLeft;
+  view.areaTop = view.savedAreaTop;
+  view.areaRight = view.savedAreaRight;
+  view.areaBottom = view.savedAreaBottom;
+}
+
+void ShowHelp() {
+  SaveDrawingArea();
+  HideMouseIfPresent();
+  SaveImage(100, 100, 540, 300);
+  SaveDrawingArea();
+  PanelWindow(200, 100, 440, 250, "Справка о работе"_866, AboutPanel);
+  dos::Delay(2000);
+  PanelWindow(100, 100, 540, 300, "Управляющие клавиши"_866, TextPanel);
+
+  struct KeyLine {
+    int colour;
+    std::string_view text;
+  };
+  static constexpr KeyLine kKeyList[] = {
+      {2, "Left,Right,Up,Down"_866},
+      {0, "           перемещение указателя координат"_866},
+      {2, "Shift-Left,Shift-Right,Shift-Up,Shift-Down"_866},
+      {0, "           сдвиг чертежа относительно \"окна\""_866},
+      {2, "PgUp,PgDn"_866},
+      {0, "           уменьшение/увеличение масштаба чертежа"_866},
+      {2, "+,-,Ins"_866},
+      {0, "           изменение шага указателя координат"_866},
+      {2, "Home"_866},
+      {0, "           возврат к масштабу 1:1 и базовым точкам"_866},
+      {2, "Space"_866},
+      {0, "           показать характеристики чертежа"_866},
+  };
+  for (const KeyLine& line : kKeyList) WriteLine(line.colour, line.text);
+
+  DrawOkButton(320, 275);
+  ShowMouseIfPresent();
+  WaitForKeyOrClick();
+  HideMouseIfPresent();
+  PutImageBack(100, 100);
+  RestoreDrawingArea();
+  ShowMouseIfPresent();
+}
+
+void ShowDrawingInfo() {
+  HideMouseIfPresent();
+  SaveImage(100, 100, 540, 270);
+  SaveDrawingArea();
+  PanelWindow(100, 100, 540, 270, "Структура файла формата \"PLT\""_866, TextPanel);
+
+  const dos::FileStamp& s = startup.plotFileStamp;
+  WriteLine(3, std::string(" Файл  "_866) + PadLeft(startup.plotFileName, 11) +
+                   std::string("    Создан "_866) + Number(s.day) + "-" +
+                   Number(s.month) + "-" + Number(s.year) + ", " + Number(s.hour) +
+                   ":" + Number(s.minute) + ":" + Number(s.second));
+  WriteLine(3, std::string("                      Версия Pcad "_866) +
+                   Number(plotHeader.version));
+  WriteLine(3, "");
+  WriteLine(3, " Координаты левого нижнего   угла \"окна\" : "_866);
+  WriteLine(2, "                 X=" + FormatNumber(plotHeader.plotLeft, 6) + " Y=" +
+                   FormatNumber(plotHeader.plotBottom, 6));
+  WriteLine(3, " Координаты правого верхнего угла \"окна\" : "_866);
+  WriteLine(2, "                 X=" + FormatNumber(plotHeader.plotRight, 6) + " Y=" +
+                   FormatNumber(plotHeader.plotTop, 6));
+  WriteLine(2, "");
+  Write(3, " Единица измерения "_866);
+  WriteLine(4, plotHeader.unitCode == kUnitEnglish ? " \"English 0.001 inch \" "
+                                                   : " \"Metric   0.01  mm \" ");
+  WriteLine(3, std::string(" Размер дискретa БЗД   "_866) +
+                   Number(plotHeader.discreteSize) + std::string(" ед."_866));
+
+  DrawOkButton(320, 250);
+  ShowMouseIfPresent();
+  WaitForKeyOrClick();
+  HideMouseIfPresent();
+  RestoreDrawingArea();
+  PutImageBack(100, 100);
+  ShowMouseIfPresent();
+}
+
+void ResetInfoWindows() {
+  // The heap is emptied by the platform's reset; the block is simply gone.
+  imageBlock = nullptr;
+  imageBytes = 0;
+}
+
+}  // namespace pv
