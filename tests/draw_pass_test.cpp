@@ -1,0 +1,170 @@
+// One drawing pass on a headless screen: the header check, the frame round
+// the shown window, the records and the listing of the first pass.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "headless_run.h"
+#include "input/main_program.h"
+#include "input/plot_reader.h"
+#include "input/view_state.h"
+#include "input/view_transform.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "plot_builder.h"
+#include "render/record_handlers.h"
+#include "render/structure_listing.h"
+
+namespace {
+
+using plotbuild::Plot;
+
+class DrawPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = "/tmp/dpXXXXXX";
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    testrun::StartHeadless("");
+    pv::ResetViewState();
+    pv::ResetReader();
+    pv::ResetRenderState();
+    int gd = bgi::DETECT, gm = 0;
+    bgi::initgraph(&gd, &gm, "");
+    ASSERT_EQ(bgi::graphresult(), bgi::grOk);
+    // The frame's DrawingArea on the 640 x 480 screen.
+    pv::view.areaLeft = 5;
+    pv::view.areaTop = 43;
+    pv::view.areaRight = 614;
+    pv::view.areaBottom = 455;
+    bgi::setviewport(5, 43, 614, 455, true);
+  }
+  void TearDown() override {
+    pv::ResetReader();
+    if (pv::listingFile.IsOpen()) pv::listingFile.Close();
+    bgi::closegraph();
+    platform::Shutdown();
+    std::filesystem::remove_all(dir_);
+  }
+  void Use(const Plot& p) {
+    const std::string path = dir_ + "/P.PLT";
+    ASSERT_TRUE(p.Save(path));
+    pv::startup.plotFileName = path;
+    pv::startup.fileBytes = static_cast<int32_t>(p.bytes.size() / 2 * 2);
+    pv::reader.stream.Assign(path, 20002);
+  }
+  static int At(int x, int y) {
+    const bgi::Screen& s = bgi::screen();
+    return s.pixels[y * s.width + x];
+  }
+  static int Count(int colour, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += At(x, y) == colour;
+    return n;
+  }
+  std::string dir_;
+  dos::ConsoleCapture console_;
+};
+
+TEST_F(DrawPassTest, FirstPassFixesTheAreaAndDrawsTheWholePlotFrame) {
+  Use(Plot().Header(0, 0, 8000, 6592));
+  pv::DrawPass();
+  EXPECT_EQ(pv::view.areaWidth, 609);
+  EXPECT_EQ(pv::view.areaHeight, 412);
+  EXPECT_FALSE(pv::view.firstPass);
+  EXPECT_EQ(pv::reader.bytesLeft, -2);
+  EXPECT_DOUBLE_EQ(pv::xform.kx, 0.0625);
+  // Frame from viewport (0, 412) to (500, 0): dashed white, thick.
+  const int top = 43, bottom = 43 + 412, left = 5, right = 5 + 500;
+  for (int y : {top, bottom}) {
+    const int white = Count(15, left, y, right, y);
+    EXPECT_GT(white, 250) << y;
+    EXPECT_LT(white, 490) << "dashed " << y;
+  }
+  const int leftEdge = Count(15, left, top, left, bottom);
+  EXPECT_GT(leftEdge, 200);
+  EXPECT_LT(leftEdge, 400);
+  // Three pixels thick: the column inside the left edge follows it.
+  EXPECT_EQ(Count(15, left + 1, top, left + 1, bottom), leftEdge);
+  EXPECT_EQ(Count(15, left + 3, top + 3, right - 3, bottom - 3), 0);
+  EXPECT_EQ(Count(15, right + 3, top, 614, bottom), 0);
+}
+
+TEST_F(DrawPassTest, FrameOfAMovedWindowIsALightRedCentreLine) {
+  Use(Plot().Header(0, 0, 8000, 6592));
+  pv::DrawPass();
+  pv::view.keepView = true;
+  pv::view.recomputeScale = false;
+  pv::view.viewLeft -= 6666;
+  pv::view.viewRight -= 6666;
+  pv::DrawPass();
+  EXPECT_EQ(Count(15, 5, 43, 614, 455), 0);
+  const pv::Pixel a = pv::ToPixel(pv::view.viewLeft, pv::view.viewBottom);
+  const pv::Pixel b = pv::ToPixel(pv::view.viewRight, pv::view.viewTop);
+  const int red = Count(12, 5, 43 + b.y, 614, 43 + b.y);
+  EXPECT_GT(red, 0);
+  EXPECT_LT(red, b.x - 3) << "a centre line, not solid";
+  EXPECT_EQ(a.y, 412);
+}
+
+TEST_F(DrawPassTest, RecordsAfterTheFrameStartInItsColourAndSolid) {
+  // A segment before any colour record: drawn in the frame's white,
+  // solid and one pixel wide.
+  Use(Plot().Header(0, 0, 8000, 6592).Segment(1600, 3296, 6400, 3296, 0));
+  pv::DrawPass();
+  const pv::Pixel p = pv::ToPixel(1600, 3296);
+  const pv::Pixel q = pv::ToPixel(6400, 3296);
+  EXPECT_EQ(Count(15, 5 + p.x, 43 + p.y, 5 + q.x, 43 + p.y), q.x - p.x + 1);
+  EXPECT_EQ(Count(15, 5 + p.x, 43 + p.y + 2, 5 + q.x, 43 + p.y + 2), 0);
+  EXPECT_EQ(pv::view.segmentCount, 1);
+}
+
+TEST_F(DrawPassTest, EveryPassClearsTheAreaAndCountsAfresh) {
+  Use(Plot().Header(0, 0, 8000, 6592).Segment(0, 0, 8000, 6592, 0).Segment(0, 6592, 8000, 0, 0));
+  pv::DrawPass();
+  EXPECT_EQ(pv::view.segmentCount, 2);
+  // A point of the first diagonal; at zoom 2 no line passes there.
+  const pv::Pixel p = pv::ToPixel(2000, 1648);
+  EXPECT_EQ(At(5 + p.x, 43 + p.y), 15);
+  pv::view.keepView = true;
+  pv::view.zoom = 2;
+  pv::DrawPass();
+  EXPECT_EQ(pv::view.segmentCount, 2);
+  EXPECT_EQ(At(5 + p.x, 43 + p.y), 0);
+  EXPECT_GT(Count(15, 5 + 300, 43 + 100, 614, 455), 0);
+}
+
+TEST_F(DrawPassTest, BadMagicClosesGraphicsAndEndsWith100) {
+  Use(Plot().Words({0x804F, 4, 0, 0, 100, 100, 2, 25}));
+  const int code = dos::ExitCodeOf([] { pv::DrawPass(); });
+  EXPECT_EQ(code, 100);
+  EXPECT_FALSE(bgi::graphicsactive());
+  EXPECT_EQ(console_.Output(), "");
+}
+
+TEST_F(DrawPassTest, ListingHeaderAndTotalsInTheFirstPassOnly) {
+  const std::string listing = dir_ + "/L.TXT";
+  Use(Plot().Header(0, 0, 8000, 6592).Segment(1, 2, 3, 4, 5));
+  pv::listingFile.Rewrite(listing, 20002);
+  pv::view.listingOn = true;
+  pv::DrawPass();
+  EXPECT_FALSE(pv::view.listingOn);
+  EXPECT_FALSE(pv::listingFile.IsOpen());
+  const auto size = std::filesystem::file_size(listing);
+  pv::DrawPass();
+  EXPECT_EQ(std::filesystem::file_size(listing), size);
+  std::ifstream f(listing, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::string text = ss.str();
+  EXPECT_EQ(text.find("        *****"), 0u);
+  EXPECT_NE(text.find("\r\n\r\n\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("        *****", 1), std::string::npos);
+}
+
+}  // namespace
