@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   constexpr int kRows = (241 - 32) / 16 + 1;
   constexpr int kLeft = 100;
   constexpr int kWidth = kLeft + 5 * kCell + 32 * kCell + 100;
-  constexpr int kTop = 400 + kRows * kRowStep + 700;
+  constexpr int kTop = 1150 + kRows * kRowStep + 100;
 
   plotbuild::Plot plot;
   plot.Header(0, 0, kWidth, kTop);
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   plot.Rect(20, 20, kWidth - 20, kTop - 20, 4);
   for (int row = 0; row < kRows; ++row) {
     const int first = 32 + 16 * row;
-    const int y = kTop - 200 - row * kRowStep;
+    const int y = kTop - 220 - row * kRowStep;
     char label[8];
     std::snprintf(label, sizeof label, "%3d", first);
     plot.Color(3);
@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
   }
   // A few words large enough to judge the shapes without zooming.
   plot.Color(5);
-  plot.Text(kLeft, 550, "Ёлка, съешь же ещё? 0123456789"_866, 260);
-  plot.Text(kLeft, 200, "The quick brown fox jumps: (g, j, p, q, y) & @!", 220);
+  plot.Text(kLeft, 880, "Ёлка, съешь же ещё?"_866, 180);
+  plot.Text(kLeft, 600, "The quick brown fox"_866, 180);
+  plot.Text(kLeft, 380, "jumps: @ & $ % # 0123456789"_866, 130);
+  plot.Text(kLeft, 160, "(g, j, p, q, y) [1 + 2 = 3] {a < b > c}"_866, 95);
   if (!plot.Save(path)) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return 1;

@@ -66,6 +66,38 @@ inline void Begin(const plotbuild::Plot& records, double k = 1.0,
   pv::reader.bytesLeft = static_cast<int32_t>(records.bytes.size() & ~std::size_t{1});
 }
 
+// The program's state as the main program leaves it before its first
+// drawing pass (VGA screen, the usual DrawingArea), with the file at path as
+// the plot stream.
+inline void PrepareDrawPass(const std::string& path, std::size_t bytes) {
+  platform::Options options;
+  options.headless = true;
+  std::string error;
+  platform::Init(options, &error);
+  int driver = bgi::DETECT, mode = 0;
+  bgi::initgraph(&driver, &mode, "");
+  pv::ResetViewState();
+  pv::ResetReader();
+  pv::ResetRenderState();
+  pv::BuildGlyphGrid();
+  pv::view.areaLeft = 5;
+  pv::view.areaTop = 43;
+  pv::view.areaRight = 614;
+  pv::view.areaBottom = 455;
+  bgi::setviewport(5, 43, 614, 455, true);
+  int xasp = 0, yasp = 0;
+  bgi::getaspectratio(&xasp, &yasp);
+  pv::view.aspectX = static_cast<uint16_t>(xasp);
+  pv::view.aspectY = static_cast<uint16_t>(yasp);
+  pv::startup.fileBytes = static_cast<int32_t>(bytes & ~std::size_t{1});
+  pv::reader.stream.Assign(path, 20002);
+  pv::view.firstPass = true;
+  pv::view.listingOn = false;
+  pv::view.keepView = false;
+  pv::view.recomputeScale = true;
+  pv::view.zoom = 1.0;
+}
+
 // Reads records as the record loop does, until the budget is used up.
 inline void DrawAll() {
   do {
