@@ -223,6 +223,7 @@ void Pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     bool eaten = false;
+    if (e.type != SDL_WINDOWEVENT) platform::detail::NoteActivity();
     switch (e.type) {
       case SDL_QUIT:
         dos::Exit(0);
@@ -334,6 +335,7 @@ void Poll(bool force) {
   const bool changed = win.dirty || !win.presentedOnce || sv != win.shownScreen ||
                        cv != win.shownCursor;
   if (!changed) return;
+  platform::detail::NoteActivity();
   if (!force && win.presentedOnce && now - win.lastPresent < kFrameMicros) return;
   Present();
   win.presentedOnce = true;

@@ -92,8 +92,10 @@ void IdlePass() {
   // Paced against a running deadline, so the passes average out to the
   // intended length even when single sleeps overshoot.
   const uint64_t now = NowMicros();
+  const bool resting = now - platform::detail::LastActivityMicros() > platform::detail::kRestAfterMicros;
+  const uint64_t pass = resting ? platform::detail::kRestPassMicros : platform::detail::kIdlePassMicros;
   if (st.paceAt + 2000 < now) st.paceAt = now;
-  st.paceAt += platform::detail::kIdlePassMicros;
+  st.paceAt += pass;
   if (st.paceAt > now) platform::detail::SleepUntilMicros(st.paceAt);
 }
 
@@ -188,6 +190,7 @@ uint8_t ReadKey() {
       }
     }
     if (found) {
+      platform::detail::NoteActivity();
       if (key.ch == 0) {
         st.pendingScan = key.scan;
         st.scriptFlagsDone = false;

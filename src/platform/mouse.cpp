@@ -61,13 +61,12 @@ int Reset() {
 }
 
 void Show() {
-  if (st.cursor.visibility < 0) ++st.cursor.visibility;
-  ++st.version;
+  if (st.cursor.visibility < 0 && ++st.cursor.visibility == 0) ++st.version;
 }
 
 void Hide() {
+  if (st.cursor.visibility == 0) ++st.version;
   if (st.cursor.visibility > -32768) --st.cursor.visibility;
-  ++st.version;
 }
 
 void Read(int& x, int& y, int& buttons) {

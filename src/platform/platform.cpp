@@ -20,6 +20,7 @@ struct State {
   uint64_t realStart = 0;
   bool headlessOpen = false;
   int width = 640, height = 480;
+  uint64_t lastActivity = 0;
 } st;
 
 // Bootstrap builds link before every area is in; a service that is not
@@ -88,6 +89,9 @@ int ScreenHeight() { return st.height; }
 uint64_t NowMicros() {
   return st.options.headless ? st.virtualMicros : RealMicros() - st.realStart;
 }
+
+void NoteActivity() { st.lastActivity = NowMicros(); }
+uint64_t LastActivityMicros() { return st.lastActivity; }
 
 void AdvanceVirtualClock(uint64_t micros) { st.virtualMicros += micros; }
 

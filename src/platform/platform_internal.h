@@ -27,6 +27,13 @@ void SleepUntilMicros(uint64_t micros);
 // One empty pass of the key-waiting test lasts this long, so that 2500 of
 // them make a quiet period of about 0.4 s.
 inline constexpr uint64_t kIdlePassMicros = 160;
+// A window left alone this long, with nothing typed, moved or drawn, has no
+// quiet period running; its passes then sleep longer to save the CPU.
+inline constexpr uint64_t kRestAfterMicros = 2000000;
+inline constexpr uint64_t kRestPassMicros = 4000;
+// Input arrived or the picture changed (window runs).
+void NoteActivity();
+uint64_t LastActivityMicros();
 
 // PNG of palette-indexed pixels; palette holds 0xRRGGBB per index.
 bool WritePng(const std::string& path, int width, int height,
