@@ -52,3 +52,196 @@ TEST(Letterbox, WindowPointsMapToEmulatedPixelsClampedToTheScreen) {
 }
 
 }  // namespace
+
+// --- the window and the picture it shows -------------------------------------
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "platform/mouse.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct ComposeFixture {
+  std::unique_ptr<bgi::Screen> screen = std::make_unique<bgi::Screen>();
+  mousedrv::CursorState cursor;
+  std::vector<uint32_t> out;
+
+  ComposeFixture() {
+    for (int i = 0; i < 16; ++i) screen->palette[i] = uint8_t(i == 6 ? 20 : i < 8 ? i : 48 + i);
+    std::fill(std::begin(screen->pixels), std::end(screen->pixels), uint8_t(3));
+    out.assign(640 * 480, 0);
+    cursor.installed = true;
+    cursor.visibility = 0;
+  }
+  uint32_t Rgb(int index) const { return bgi::egacolorrgb(screen->palette[index]); }
+  uint32_t At(int x, int y) const { return out[y * 640 + x]; }
+};
+
+TEST(ComposeFrame, TheCursorIsAndedAndXoredOverTheScreenNotIntoIt) {
+  ComposeFixture f;
+  // Row 0: pixel 0 black (mask 0, cursor 0), pixel 1 white (mask 0, cursor 1),
+  // pixel 2 inverted (mask 1, cursor 1), pixel 3 untouched (mask 1, cursor 0).
+  f.cursor.masks[0] = 0x3FFF;
+  f.cursor.masks[16] = 0x6000;
+  for (int r = 1; r < 16; ++r) f.cursor.masks[r] = 0xFFFF;
+  f.cursor.hotX = 2;
+  f.cursor.hotY = 1;
+  f.cursor.x = 12;
+  f.cursor.y = 21;
+  display::detail::ComposeFrame(*f.screen, f.cursor, f.out.data());
+  EXPECT_EQ(f.At(10, 20), f.Rgb(0));
+  EXPECT_EQ(f.At(11, 20), f.Rgb(15));
+  EXPECT_EQ(f.At(12, 20), f.Rgb(3 ^ 15));
+  EXPECT_EQ(f.At(13, 20), f.Rgb(3));
+  EXPECT_EQ(f.At(10, 21), f.Rgb(3));
+  EXPECT_EQ(f.At(9, 20), f.Rgb(3));
+  EXPECT_EQ(f.screen->pixels[20 * 640 + 10], 3);  // the framebuffer keeps its pixel
+}
+
+TEST(ComposeFrame, AHiddenCursorShowsNothingAndEdgesClip) {
+  ComposeFixture f;
+  for (int r = 0; r < 16; ++r) {  // all inverted
+    f.cursor.masks[r] = 0xFFFF;
+    f.cursor.masks[16 + r] = 0xFFFF;
+  }
+  f.cursor.visibility = -1;
+  display::detail::ComposeFrame(*f.screen, f.cursor, f.out.data());
+  for (uint32_t px : f.out) ASSERT_EQ(px, f.Rgb(3));
+  // At the corners only the part on the screen is drawn.
+  f.cursor.visibility = 0;
+  for (auto [x, y] : {std::pair{639, 479}, std::pair{0, 0}}) {
+    f.cursor.x = x;
+    f.cursor.y = y;
+    f.cursor.hotX = 8;
+    f.cursor.hotY = 8;
+    display::detail::ComposeFrame(*f.screen, f.cursor, f.out.data());
+    EXPECT_EQ(f.At(x, y), f.Rgb(3 ^ 15));
+  }
+}
+
+// The SDL backend on its dummy video driver: no display needed.
+class DummyWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    platform::Options o;
+    o.keys = "a";
+    std::string error;
+    ASSERT_TRUE(platform::Init(o, &error)) << error;
+  }
+  void TearDown() override {
+    platform::Shutdown();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+};
+
+TEST_F(DummyWindow, OpensPresentsAndClosingItEndsTheProgramWithCodeZero) {
+  ASSERT_TRUE(display::Open(640, 480));
+  EXPECT_TRUE(display::IsOpen());
+  platform::SetWindowTitle("pltview - ТЕСТ.PLT");
+  mousedrv::Reset();
+  mousedrv::Show();
+  display::Poll();
+  // Tokens come before live input, in a window too.
+  ASSERT_TRUE(dos::KeyPressed());
+  EXPECT_EQ(dos::ReadKey(), 'a');
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  int code = -1;
+  try {
+    for (int i = 0; i < 100000; ++i) dos::KeyPressed();
+  } catch (const dos::ProgramExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
+  platform::Shutdown();
+  EXPECT_FALSE(display::IsOpen());
+}
+
+void PushKey(SDL_Scancode sc, Uint16 mod, const char* text = nullptr) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+  if (text) {
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  }
+}
+
+// The next byte from the keyboard, or -1 when none comes within half a second.
+int NextByte() {
+  const uint64_t start = dos::Clock();
+  while (!dos::KeyPressed())
+    if (dos::Clock() - start > 500) return -1;
+  return dos::ReadKey();
+}
+
+TEST_F(DummyWindow, LiveKeysAndTextReachTheBufferAfterTheScript) {
+  ASSERT_TRUE(display::Open(640, 350));
+  PushKey(SDL_SCANCODE_PAGEDOWN, 0);
+  PushKey(SDL_SCANCODE_SEMICOLON, 0, "ж");       // a Cyrillic layout
+  PushKey(SDL_SCANCODE_T, KMOD_LCTRL);            // no text for control keys
+  PushKey(SDL_SCANCODE_A, KMOD_LALT, "a");       // its text is not a second key
+  PushKey(SDL_SCANCODE_KP_4, 0);                  // keypad without Num Lock
+  PushKey(SDL_SCANCODE_RETURN, 0);
+  const int expected[] = {'a', 0, 81, 0xA6, 20, 0, 30, 0, 75, 13};
+  for (int e : expected) EXPECT_EQ(NextByte(), e);
+  EXPECT_EQ(NextByte(), -1);  // live input: no Esc is made up in a window
+}
+
+void PushMouse(Uint32 type, int x, int y, Uint8 button = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.x = x;
+    e.button.y = y;
+    e.button.button = button;
+  }
+  SDL_PushEvent(&e);
+}
+
+TEST_F(DummyWindow, HostPointerGivesEmulatedPixelsAndQuickClicksAreNotLost) {
+  ASSERT_TRUE(display::Open(640, 350));
+  ASSERT_EQ(NextByte(), 'a');  // the script is used up: live input from here
+  mousedrv::Reset();
+  int ww = 0, wh = 0;
+  display::sdl::WindowSize(ww, wh);
+  const display::detail::Rect box = display::detail::Letterbox(ww, wh);
+  // The pixel under the middle of the picture's box.
+  PushMouse(SDL_MOUSEMOTION, box.x + box.w / 2, box.y + box.h / 2);
+  // Pressed and released between two reads: the press is still seen once.
+  PushMouse(SDL_MOUSEBUTTONDOWN, box.x, box.y, SDL_BUTTON_RIGHT);
+  PushMouse(SDL_MOUSEBUTTONUP, box.x, box.y, SDL_BUTTON_RIGHT);
+  dos::Delay(5);
+  int x = -1, y = -1, b = -1;
+  mousedrv::Read(x, y, b);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(b, 2);
+  mousedrv::Read(x, y, b);
+  EXPECT_EQ(b, 0);
+  PushMouse(SDL_MOUSEMOTION, box.x + box.w / 2, box.y + box.h / 2);
+  dos::Delay(5);
+  mousedrv::Read(x, y, b);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 175);
+}
+
+}  // namespace

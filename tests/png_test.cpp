@@ -67,3 +67,56 @@ TEST(Png, FailuresAreReportedNotHidden) {
 }
 
 }  // namespace
+
+#include "headless_run.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+
+namespace {
+
+// The PNG holds exactly the screen the program drew, through its palette.
+void ExpectScreenIn(const std::string& path) {
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  std::string error;
+  ASSERT_TRUE(platform::LoadPng(path, w, h, rgb, &error)) << error;
+  const bgi::Screen& s = bgi::screen();
+  ASSERT_EQ(w, s.width);
+  ASSERT_EQ(h, s.height);
+  for (int i = 0; i < w * h; ++i)
+    ASSERT_EQ(rgb[i], bgi::egacolorrgb(s.palette[s.pixels[i] & 15])) << "pixel " << i;
+}
+
+TEST(Screenshot, ShotTokenSavesTheScreenWhenItsTurnComes) {
+  const std::string path = TempPath("shot.png");
+  std::filesystem::remove(path);
+  testrun::StartHeadless("a shot:" + path + " b");
+  ASSERT_TRUE(dos::KeyPressed());
+  EXPECT_FALSE(std::filesystem::exists(path));  // the key before it is not taken yet
+  EXPECT_EQ(dos::ReadKey(), 'a');
+  ASSERT_TRUE(dos::KeyPressed());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  ExpectScreenIn(path);
+  std::filesystem::remove(path);
+}
+
+TEST(Screenshot, WrittenAtTheEndOfTheRunAndAFailureIsReported) {
+  const std::string path = TempPath("end.png");
+  platform::Options o;
+  o.headless = true;
+  o.screenshot = path;
+  std::string error;
+  ASSERT_TRUE(platform::Init(o, &error)) << error;
+  EXPECT_TRUE(platform::Shutdown());
+  ExpectScreenIn(path);
+  std::filesystem::remove(path);
+
+  o.screenshot = "/nonexistent-dir/end.png";
+  ASSERT_TRUE(platform::Init(o, &error)) << error;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(platform::Shutdown());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent-dir/end.png"),
+            std::string::npos);
+}
+
+}  // namespace

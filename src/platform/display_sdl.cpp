@@ -116,7 +116,7 @@ uint8_t FlagsOf(Uint16 m) {
 
 detail::Rect WindowBox() {
   int w = 0, h = 0;
-  SDL_GetWindowSize(win.window, &w, &h);
+  WindowSize(w, h);
   return detail::Letterbox(w, h);
 }
 
@@ -343,6 +343,11 @@ void Poll(bool force) {
   win.shownScreen = sv;
   win.shownCursor = cv;
   win.lastPresent = now;
+}
+
+void WindowSize(int& w, int& h) {
+  w = h = 0;
+  if (win.window) SDL_GetWindowSize(win.window, &w, &h);
 }
 
 void SetTitle(const std::string& title) {

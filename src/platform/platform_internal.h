@@ -164,6 +164,8 @@ bool IsOpen();
 // Pumps host events; presents when a frame is due and the picture changed.
 void Poll(bool force);
 void SetTitle(const std::string& title);
+// Size of the window's drawing area, in window coordinates.
+void WindowSize(int& w, int& h);
 }  // namespace display::sdl
 
 namespace sound {
