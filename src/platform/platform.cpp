@@ -23,13 +23,6 @@ struct State {
   uint64_t lastActivity = 0;
 } st;
 
-// Bootstrap builds link before every area is in; a service that is not
-// written yet has a null address and is skipped.
-template <class F>
-bool Linked(F* f) {
-  F* volatile p = f;
-  return p != nullptr;
-}
 
 uint64_t RealMicros() {
   timespec ts{};
@@ -49,8 +42,8 @@ bool Init(const Options& options, std::string* error) {
   mousedrv::detail::ResetAll();
   sound::Reset();
   st.height = options.ega ? 350 : 480;
-  if (Linked(&dos::ResetServices)) dos::ResetServices();
-  if (Linked(&bgi::selectadapter)) bgi::selectadapter(options.ega);
+  dos::ResetServices();
+  bgi::selectadapter(options.ega);
   return script::Append(options.keys, error);
 }
 
