@@ -23,7 +23,6 @@ struct State {
   uint64_t lastActivity = 0;
 } st;
 
-
 uint64_t RealMicros() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
