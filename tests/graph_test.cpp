@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/graph.h"
 #include "platform/platform.h"
+#include "render/stroke_font.h"
 
 namespace {
 
@@ -420,6 +422,463 @@ TEST_F(Graph, FarAwayLineCostsWhatItDraws) {
   for (const auto& p : Lit())
     if (p.second == 5) row.insert(p);
   EXPECT_EQ(row.size(), 640u);
+}
+
+}  // namespace
+
+namespace {
+
+// Even-odd membership of the pixel centre (x, y) in the closed contour, by
+// counting the edges crossed by a ray to the right (rows half-open, as a
+// scanline fill samples them).
+bool InsideEvenOdd(const std::vector<bgi::pointtype>& p, double x, double y) {
+  bool in = false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const bgi::pointtype& a = p[i];
+    const bgi::pointtype& b = p[(i + 1) % p.size()];
+    if ((a.y <= y) == (b.y <= y)) continue;
+    const double cx = a.x + (y - a.y) * double(b.x - a.x) / double(b.y - a.y);
+    if (cx >= x) in = !in;
+  }
+  return in;
+}
+
+TEST_F(Graph, FillpolyFillsByTheEvenOddRuleThenOutlines) {
+  const std::vector<std::vector<bgi::pointtype>> shapes = {
+      // A square with a square void, as one contour.
+      {{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10},
+       {20, 20}, {40, 20}, {40, 40}, {20, 40}, {20, 20}},
+      {{100, 10}, {180, 60}, {60, 90}},                      // triangle
+      {{200, 10}, {260, 90}, {200, 90}, {260, 10}},          // bow tie
+      {{300, 10}, {340, 90}, {380, 10}, {310, 60}, {370, 60}},  // star
+  };
+  for (const auto& shape : shapes) {
+    Clear();
+    bgi::setcolor(2);
+    bgi::setfillstyle(bgi::SOLID_FILL, 4);
+    bgi::fillpoly(static_cast<int>(shape.size()), shape.data());
+    int fillPixels = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const int v = At(x, y);
+        const bool in = InsideEvenOdd(shape, x, y);
+        if (v == 4) {
+          ++fillPixels;
+          EXPECT_TRUE(in) << shape[0].x << ": " << x << "," << y;
+        }
+        if (in) {
+          EXPECT_TRUE(v == 4 || v == 2) << shape[0].x << ": " << x << "," << y;
+        }
+      }
+    EXPECT_GT(fillPixels, 100);
+    // The outline is drawn in the line colour, closing edge included.
+    const auto& last = shape.back();
+    EXPECT_EQ(At(last.x, last.y), 2);
+    EXPECT_EQ(At((last.x + shape[0].x) / 2, (last.y + shape[0].y) / 2), 2);
+  }
+  // The void of the first shape stays empty.
+  Clear();
+  bgi::setfillstyle(bgi::SOLID_FILL, 4);
+  bgi::fillpoly(10, shapes[0].data());
+  EXPECT_EQ(At(30, 30), 0);
+  EXPECT_EQ(At(15, 30), 4);
+  EXPECT_EQ(At(45, 30), 4);
+}
+
+TEST_F(Graph, DrawpolyOutlinesWithoutClosing) {
+  const bgi::pointtype p[] = {{10, 10}, {30, 10}, {30, 30}};
+  bgi::drawpoly(3, p);
+  EXPECT_EQ(At(20, 10), 15);
+  EXPECT_EQ(At(30, 20), 15);
+  EXPECT_EQ(At(20, 20), 0);  // no closing edge
+}
+
+TEST_F(GraphClip, FillpolyStaysInsideTheViewport) {
+  const bgi::pointtype p[] = {{-50, -50}, {300, 20}, {40, 200}, {-20, 60}};
+  bgi::setfillstyle(bgi::SOLID_FILL, 4);
+  bgi::fillpoly(4, p);
+  ExpectSentinelIntact();
+  EXPECT_EQ(At(100, 100), 4);
+  EXPECT_EQ(At(199, 100), 4);
+}
+
+// Pixels of one circle drawn alone on a clean screen.
+Pixels CirclePixels(int x, int y, long r) {
+  bgi::setviewport(0, 0, bgi::getmaxx(), bgi::getmaxy(), true);
+  bgi::setfillstyle(bgi::SOLID_FILL, 0);
+  bgi::bar(0, 0, bgi::getmaxx(), bgi::getmaxy());
+  bgi::circle(x, y, r);
+  Pixels p;
+  const bgi::Screen& s = bgi::screen();
+  for (int j = 0; j < s.height; ++j)
+    for (int i = 0; i < s.width; ++i)
+      if (s.pixels[j * s.width + i] == 15) p.insert({i, j});
+  return p;
+}
+
+TEST_F(Graph, CircleExtremesOnBothScreens) {
+  for (bool ega : {false, true}) {
+    TearDown();
+    Open(ega);
+    const int ry = ega ? 15 : 20;  // 20 * 7750 / 10000 on the EGA screen
+    const Pixels p = CirclePixels(100, 100, 20);
+    int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+    for (const auto& [x, y] : p) {
+      minX = std::min(minX, x), maxX = std::max(maxX, x);
+      minY = std::min(minY, y), maxY = std::max(maxY, y);
+      // Every pixel lies on the ellipse to within a pixel.
+      const double u = (x - 100) / 20.0, v = (y - 100) / double(ry);
+      EXPECT_NEAR(std::sqrt(u * u + v * v), 1.0, 1.0 / ry) << x << "," << y;
+    }
+    EXPECT_EQ(minX, 80);
+    EXPECT_EQ(maxX, 120);
+    EXPECT_EQ(minY, 100 - ry);
+    EXPECT_EQ(maxY, 100 + ry);
+    for (auto pt : {std::pair{80, 100}, {120, 100}, {100, 100 - ry}, {100, 100 + ry}})
+      EXPECT_TRUE(p.count(pt)) << ega;
+    // Symmetric about both axes, and closed (8-connected, no gaps).
+    for (const auto& [x, y] : p) {
+      EXPECT_TRUE(p.count({200 - x, y}));
+      EXPECT_TRUE(p.count({x, 200 - y}));
+      int nb = 0;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          nb += (dx || dy) && p.count({x + dx, y + dy});
+      EXPECT_GE(nb, 2) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Graph, SmallAndNegativeRadii) {
+  EXPECT_EQ(CirclePixels(50, 50, 0), (Pixels{{50, 50}}));
+  EXPECT_TRUE(CirclePixels(50, 50, -1).empty());
+  EXPECT_TRUE(CirclePixels(50, 50, LONG_MIN).empty());
+  const Pixels one = CirclePixels(50, 50, 1);
+  EXPECT_TRUE(one.count({51, 50}) && one.count({49, 50}) && one.count({50, 49}) &&
+              one.count({50, 51}));
+  EXPECT_FALSE(one.count({50, 50}));
+}
+
+TEST_F(GraphClip, ClippedCirclesKeepThePixelsOfTheWholeCircle) {
+  std::srand(11);
+  for (int k = 0; k < 120; ++k) {
+    const int x = std::rand() % 500 - 100, y = std::rand() % 400 - 100;
+    const long r = k % 4 == 0 ? std::rand() % 3000 : std::rand() % 200;
+    Pixels whole;
+    for (const auto& p : CirclePixels(x, y, r))
+      if (p.first >= 100 && p.first <= 199 && p.second >= 100 && p.second <= 149)
+        whole.insert(p);
+    Clear();
+    bgi::setviewport(100, 100, 199, 149, true);
+    bgi::circle(x - 100, y - 100, r);
+    ASSERT_EQ(Lit(), whole) << x << "," << y << " r " << r;
+  }
+}
+
+TEST_F(Graph, HugeCircleWalksOnlyItsVisiblePart) {
+  // The top of a circle of radius 10^7 runs straight along row 240.
+  const uint64_t w0 = bgi::workcount();
+  bgi::circle(320, 240 + 10000000, 10000000);
+  EXPECT_LT(bgi::workcount() - w0, 3000u);
+  Pixels want;
+  for (int x = 0; x < 640; ++x) want.insert({x, 240});
+  EXPECT_EQ(Lit(), want);
+  // The left edge of a circle of radius 2^30 stands on column 10.
+  Clear();
+  bgi::circle(10 + (1 << 30), 240, 1L << 30);
+  Pixels col;
+  for (int y = 0; y < 480; ++y) col.insert({10, y});
+  EXPECT_EQ(Lit(), col);
+  // Wholly beside the screen, or wholly around it: nothing, at once.
+  Clear();
+  const uint64_t w1 = bgi::workcount();
+  bgi::circle(-5000, 240, 4000);
+  bgi::circle(320, 240, 100000000);
+  bgi::circle(INT_MAX, INT_MIN, LONG_MAX);
+  EXPECT_LT(bgi::workcount() - w1, 10u);
+  EXPECT_EQ(Count(0), 640u * 480u);
+}
+
+TEST_F(Graph, ArcsRunCounterClockwiseFromStartToEnd) {
+  const Pixels full = CirclePixels(100, 100, 30);
+  const auto arcPixels = [](int st, int en) {
+    Clear();
+    bgi::arc(100, 100, st, en, 30);
+    return Lit();
+  };
+  const Pixels q0 = arcPixels(0, 90);
+  for (const auto& [x, y] : q0) EXPECT_TRUE(x >= 100 && y <= 100) << x << "," << y;
+  EXPECT_TRUE(q0.count({130, 100}));  // 0 degrees: right
+  EXPECT_TRUE(q0.count({100, 70}));   // 90 degrees: up
+  Pixels all = q0;
+  for (int st : {90, 180, 270})
+    for (const auto& p : arcPixels(st, st + 90)) all.insert(p);
+  EXPECT_EQ(all, full);
+  EXPECT_EQ(arcPixels(0, 360), full);
+  // End below start wraps through 0.
+  const Pixels wrap = arcPixels(330, 30);
+  EXPECT_TRUE(wrap.count({130, 100}));
+  for (const auto& [x, y] : wrap) EXPECT_GT(x, 120) << x << "," << y;
+  EXPECT_EQ(wrap, arcPixels(-30, 30));
+  // A half circle: 90 up to 270 is the left half.
+  for (const auto& [x, y] : arcPixels(90, 270)) EXPECT_LE(x, 100);
+}
+
+TEST_F(Graph, ConcentricFamiliesMatchTheLoopOfOutlines) {
+  struct Case { int x, y; long from, to; int st, en; bool ega; } cases[] = {
+      {320, 240, 0, 40, 0, 360, false},    {-200, 100, 150, 400, 0, 360, false},
+      {100, 600, 100, 500, 30, 150, false}, {700, 200, 50, 300, 100, 250, true},
+      {320, 175, 5, 60, 300, 45, true},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    Open(c.ega);
+    bgi::setviewport(50, 40, 400, 300, true);
+    const bool full = c.en - c.st >= 360;
+    for (long r = c.from; r <= c.to; ++r) {
+      if (full) {
+        bgi::circle(c.x, c.y, r);
+      } else {
+        bgi::arc(c.x, c.y, c.st, c.en, r);
+      }
+    }
+    const auto loop = Snapshot();
+    Clear();
+    bgi::setviewport(50, 40, 400, 300, true);
+    if (full) {
+      bgi::circles(c.x, c.y, c.from, c.to);
+    } else {
+      bgi::arcs(c.x, c.y, c.st, c.en, c.from, c.to);
+    }
+    EXPECT_EQ(Snapshot(), loop) << c.x << "," << c.y;
+  }
+  // A ring of a hundred million radii costs what it shows.
+  Clear();
+  const uint64_t w0 = bgi::workcount();
+  bgi::circles(320, 240, 0, 100000000);
+  EXPECT_LT(bgi::workcount() - w0, 2000000u);
+}
+
+TEST_F(Graph, ImagesRoundTrip) {
+  for (int i = 0; i < 30; ++i) bgi::putpixel(10 + i, 20 + i % 7, i % 16);
+  const unsigned size = bgi::imagesize(10, 20, 39, 26);
+  ASSERT_GE(size, 30u * 7u);
+  std::vector<uint8_t> block(size);
+  bgi::getimage(39, 26, 10, 20, block.data());  // corners in any order
+  const auto before = Snapshot();
+  Clear();
+  bgi::putimage(10, 20, block.data(), bgi::COPY_PUT);
+  EXPECT_EQ(Snapshot(), before);
+  // Put elsewhere, XOR twice restores, clipped at the screen edge.
+  Clear(3);
+  const auto plain = Snapshot();
+  bgi::putimage(620, 470, block.data(), bgi::XOR_PUT);
+  EXPECT_NE(Snapshot(), plain);
+  bgi::putimage(620, 470, block.data(), bgi::XOR_PUT);
+  EXPECT_EQ(Snapshot(), plain);
+  // Off-screen parts read as 0; absurd rectangles give an empty block.
+  EXPECT_EQ(bgi::imagesize(INT_MIN, 0, INT_MAX, 0), 0u);
+  bgi::getimage(INT_MIN, 0, INT_MAX, 0, block.data());
+}
+
+}  // namespace
+
+namespace {
+
+// Extreme arguments for every operation, inside viewports of every kind:
+// nothing may crash, hang, or change a pixel outside the viewport.
+TEST_F(Graph, ExtremeArgumentsStayInsideTheViewport) {
+  struct View { int l, t, r, b; } views[] = {
+      {0, 0, 639, 479},          {100, 100, 199, 149},
+      {150, 120, 150, 120},      {199, 149, 100, 100},
+      {-1000, -1000, -10, -10},  {600, 440, INT_MAX, INT_MAX},
+      {INT_MIN, INT_MIN, 20, 20}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+  };
+  const int vals[] = {INT_MIN, INT_MIN + 1, -1000000000, -1, 0, 1, 639,
+                      1000000000, INT_MAX};
+  const long radii[] = {LONG_MIN, -1, 0, 1, 1L << 30, 1L << 31, 1L << 32,
+                        (1L << 32) + 1, LONG_MAX};
+  const int angles[] = {INT_MIN, -1, 0, 359, 360, INT_MAX};
+  std::vector<bgi::pointtype> zigzag;
+  for (int i = 0; i < 20000; ++i)
+    zigzag.push_back({i % 641 - (i % 3), i % 2 ? -100 : 600});
+  const uint8_t palette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  std::vector<uint8_t> block(bgi::imagesize(0, 0, 30, 30));
+  for (bool thick : {false, true}) {
+    for (const View& v : views) {
+      Clear(9);
+      bgi::getimage(0, 0, 30, 30, block.data());
+      bgi::setviewport(v.l, v.t, v.r, v.b, true);
+      bgi::setlinestyle(bgi::DASHED_LINE, 0, thick ? bgi::THICK_WIDTH : bgi::NORM_WIDTH);
+      bgi::setwritemode(thick ? bgi::XOR_PUT : bgi::COPY_PUT);
+      bgi::setfillstyle(bgi::SOLID_FILL, 14);
+      bgi::setcolor(15);
+      for (int a : vals)
+        for (int b : vals) {
+          bgi::putpixel(a, b, 15);
+          bgi::getpixel(a, b);
+          bgi::bar(a, b, a == INT_MIN ? INT_MAX : -a, b == INT_MIN ? INT_MAX : -b);
+          bgi::rectangle(a, b, 0, 0);
+          bgi::putimage(a, b, block.data(), bgi::XOR_PUT);
+          bgi::moveto(a, b);
+          bgi::outtext("Ab");
+          bgi::outtextxy(a, b, "x");
+          for (int c : vals)
+            for (int d : vals) bgi::line(a, b, c, d);
+          for (long r : radii) bgi::circle(a, b, r);
+          for (int s : angles)
+            for (int e : angles) bgi::arc(a, b, s, e, 300);
+          bgi::circles(a, b, LONG_MIN, 2);
+          bgi::circles(a, b, LONG_MAX - 2, LONG_MAX);
+          bgi::arcs(a, b, 10, 20, 1L << 31, LONG_MAX);
+          const bgi::pointtype p[] = {{a, b}, {b, a}, {INT_MAX, INT_MIN}, {0, 0}};
+          bgi::fillpoly(4, p);
+          bgi::drawpoly(4, p);
+          bgi::fillpoly(1, p);
+          bgi::fillpoly(2, p);
+          bgi::drawpoly(1, p);
+        }
+      bgi::circles(300, 200, LONG_MIN, LONG_MAX);
+      bgi::arcs(-300, 900, 350, 20, 0, LONG_MAX);
+      bgi::fillpoly(0, nullptr);
+      bgi::fillpoly(-5, zigzag.data());
+      bgi::drawpoly(INT_MIN, nullptr);
+      bgi::fillpoly(static_cast<int>(zigzag.size()), zigzag.data());
+      bgi::clearviewport();
+      // The viewport cut to the screen is the only place that may change.
+      const int64_t l = std::max<int64_t>(v.l, 0), t = std::max<int64_t>(v.t, 0);
+      const int64_t r = std::min<int64_t>(v.r, 639), b = std::min<int64_t>(v.b, 479);
+      const bgi::Screen& s = bgi::screen();
+      int changed = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+          if (!(x >= l && x <= r && y >= t && y <= b))
+            changed += s.pixels[y * 640 + x] != 9;
+      EXPECT_EQ(changed, 0) << v.l << "," << v.t << "," << v.r << "," << v.b;
+      EXPECT_EQ(s.width, 640);
+      EXPECT_EQ(s.height, 480);
+      EXPECT_TRUE(std::equal(palette, palette + 16, s.palette));
+      for (int i = 0; i < 640 * 480; ++i) ASSERT_LT(s.pixels[i], 16);
+    }
+  }
+  bgi::setviewport(0, 0, 639, 479, true);
+  EXPECT_EQ(bgi::imagesize(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct Box {
+  int x0 = 10000, y0 = 10000, x1 = -1, y1 = -1;
+};
+Box InkBox(int c = 15) {
+  Box b;
+  const bgi::Screen& s = bgi::screen();
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x)
+      if (s.pixels[y * s.width + x] == c) {
+        b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+        b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+      }
+  return b;
+}
+
+TEST_F(Graph, SmallFontMetrics) {
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+  const int w4 = bgi::textwidth("AB"), h4 = bgi::textheight("AB");
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 5);
+  const int w5 = bgi::textwidth("AB"), h5 = bgi::textheight("AB");
+  EXPECT_EQ(w4, 12);
+  EXPECT_LE(w5, 16);
+  EXPECT_LE(h5, 11);
+  EXPECT_LE(w4, w5);
+  EXPECT_LE(h4, h5);
+  EXPECT_EQ(bgi::textwidth(""), 0);
+}
+
+TEST_F(Graph, OuttextJustifiesAndMovesThePosition) {
+  for (int size : {4, 5}) {
+    bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, size);
+    const int w = bgi::textwidth("HH");
+    struct Case { int h, v; } cases[] = {
+        {bgi::LEFT_TEXT, bgi::TOP_TEXT}, {bgi::CENTER_TEXT, bgi::CENTER_TEXT},
+        {bgi::RIGHT_TEXT, bgi::BOTTOM_TEXT}, {bgi::LEFT_TEXT, bgi::CENTER_TEXT}};
+    for (const Case& c : cases) {
+      Clear();
+      bgi::settextjustify(c.h, c.v);
+      bgi::outtextxy(200, 100, "HH");
+      const Box b = InkBox();
+      ASSERT_LE(b.x0, b.x1);
+      const int wantLeft = c.h == bgi::LEFT_TEXT ? 200 : c.h == bgi::CENTER_TEXT ? 200 - w / 2 : 200 - w;
+      EXPECT_EQ(b.x0, wantLeft) << size << " " << c.h;
+      EXPECT_LT(b.x1, wantLeft + w);
+      EXPECT_EQ(b.y1 - b.y0, 6);  // capitals are seven rows high
+      if (c.v == bgi::TOP_TEXT) {
+        EXPECT_GE(b.y0, 100);
+        EXPECT_LE(b.y0, 102);
+      } else if (c.v == bgi::CENTER_TEXT) {
+        EXPECT_LE(std::abs((b.y0 + b.y1) / 2 - 100), 1);
+      } else {
+        EXPECT_LE(b.y1, 100);
+        EXPECT_GE(b.y1, 96);
+      }
+    }
+  }
+  // outtext advances the position only when left-justified.
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  bgi::moveto(10, 20);
+  bgi::outtext("abc");
+  EXPECT_EQ(bgi::getx(), 10 + bgi::textwidth("abc"));
+  EXPECT_EQ(bgi::gety(), 20);
+  bgi::outtextxy(300, 300, "abc");
+  EXPECT_EQ(bgi::getx(), 10 + bgi::textwidth("abc"));
+  bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
+  bgi::outtext("abc");
+  EXPECT_EQ(bgi::getx(), 10 + bgi::textwidth("abc"));
+  // Codes without a glyph draw nothing and still advance.
+  Clear();
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  bgi::outtextxy(100, 100, "\x01" "H");
+  EXPECT_EQ(InkBox().x0, 106);
+}
+
+// The strokes of a glyph as a set of point pairs, whatever their order.
+std::set<std::pair<char, char>> Strokes(int code) {
+  std::set<std::pair<char, char>> out;
+  const pv::GlyphEntry* g = pv::GlyphOf(static_cast<uint8_t>(code));
+  for (int i = 0; g && i + 1 < g->length; ++i) {
+    const char a = g->strokes[i], b = g->strokes[i + 1];
+    if (a != ' ' && b != ' ') out.insert({std::min(a, b), std::max(a, b)});
+  }
+  return out;
+}
+
+// Every character the program may write comes out as its own figure: two
+// codes with different strokes never render alike, at either size (letters
+// that share their strokes, such as Latin and Cyrillic A, may).
+TEST_F(Graph, SmallFontKeepsCharactersApart) {
+  for (int size : {4, 5}) {
+    bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, size);
+    bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+    std::vector<std::pair<int, std::vector<uint8_t>>> seen;
+    for (int code = 33; code <= 241; ++code) {
+      if (code == 127 || (code >= 176 && code <= 223)) continue;
+      Clear();
+      const char s[2] = {static_cast<char>(code), 0};
+      bgi::outtextxy(20, 20, s);
+      std::vector<uint8_t> cell;
+      for (int y = 15; y < 35; ++y)
+        for (int x = 15; x < 35; ++x) cell.push_back(static_cast<uint8_t>(At(x, y)));
+      EXPECT_TRUE(Count(15) > 0) << code;
+      for (const auto& [other, bits] : seen)
+        if (Strokes(other) != Strokes(code)) {
+          EXPECT_NE(bits, cell) << "code " << code << " looks like code " << other;
+        }
+      seen.push_back({code, cell});
+    }
+  }
 }
 
 }  // namespace

@@ -504,12 +504,13 @@ void putimage(int left, int top, const void* bitmap, int op) {
   const int64_t j1 = std::min<int64_t>(h - 1, r.y1 - y0);
   const int64_t i0 = std::max<int64_t>(0, r.x0 - x0);
   const int64_t i1 = std::min<int64_t>(w - 1, r.x1 - x0);
+  if (i0 > i1) return;
   for (int64_t j = j0; j <= j1; ++j) {
-    uint8_t* dst = s.pixels + (y0 + j) * s.width + x0;
+    uint8_t* row = s.pixels + (y0 + j) * s.width;
     const uint8_t* src = in + j * w;
     for (int64_t i = i0; i <= i1; ++i) {
       const uint8_t v = src[i] & 15;
-      uint8_t& p = dst[i];
+      uint8_t& p = row[x0 + i];
       switch (op) {
         case XOR_PUT: p = (p ^ v) & 15; break;
         case OR_PUT: p = (p | v) & 15; break;
@@ -518,7 +519,7 @@ void putimage(int left, int top, const void* bitmap, int op) {
         default: p = v; break;
       }
     }
-    if (i1 >= i0) St().work += static_cast<uint64_t>(i1 - i0 + 1);
+    St().work += static_cast<uint64_t>(i1 - i0 + 1);
   }
 }
 

@@ -1,0 +1,161 @@
+// fillpoly: even-odd scanline fill of the vertex list as one closed
+// contour, over an edge table bucketed by first row and an active edge list,
+// then the outline. Only rows inside the clip rectangle are visited, and the
+// scratch storage grows once and is reused.
+#include <algorithm>
+#include <vector>
+
+#include "platform/graph.h"
+#include "platform/raster_state.h"
+
+namespace bgi {
+
+using namespace raster;
+
+namespace {
+
+// An edge covers the rows y with yTop <= y < yEnd; its crossing with row y
+// is x + rem / den exactly, 0 <= rem < den.
+struct Edge {
+  int64_t yEnd;
+  int64_t x, rem, den;
+  int64_t stepX, stepRem;
+  int next;  // next edge starting on the same row
+};
+
+struct FillScratch {
+  std::vector<Edge> edges;
+  std::vector<int> firstOnRow;
+  std::vector<int> active;
+} scratch;
+
+int64_t FloorDiv(__int128 a, int64_t b) {  // b > 0
+  __int128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return static_cast<int64_t>(q);
+}
+
+// Crossing order; the fractions are compared exactly.
+bool Before(const Edge& a, const Edge& b) {
+  if (a.x != b.x) return a.x < b.x;
+  return __int128(a.rem) * b.den < __int128(b.rem) * a.den;
+}
+
+void SortActive(std::vector<int>& act, const std::vector<Edge>& e) {
+  const auto less = [&e](int a, int b) { return Before(e[a], e[b]); };
+  // Between rows the order rarely changes: insertion sort, with a move
+  // budget so that a pathological contour falls back to a full sort.
+  size_t budget = 4 * act.size() + 16;
+  for (size_t i = 1; i < act.size(); ++i) {
+    const int v = act[i];
+    size_t j = i;
+    while (j > 0 && less(v, act[j - 1])) {
+      act[j] = act[j - 1];
+      --j;
+      if (--budget == 0) {
+        act[j] = v;
+        std::sort(act.begin(), act.end(), less);
+        return;
+      }
+    }
+    act[j] = v;
+  }
+}
+
+void Fill(int n, const pointtype* p, uint8_t colour) {
+  const Rect& clip = St().clip;
+  if (clip.Empty()) return;
+  const int64_t rows = clip.y1 - clip.y0 + 1;
+  std::vector<Edge>& edges = scratch.edges;
+  std::vector<int>& first = scratch.firstOnRow;
+  std::vector<int>& act = scratch.active;
+  edges.clear();
+  act.clear();
+  first.assign(static_cast<size_t>(rows), -1);
+  int64_t lastStart = clip.y0;
+
+  for (int i = 0; i < n; ++i) {
+    const pointtype& a0 = p[i];
+    const pointtype& b0 = p[i + 1 == n ? 0 : i + 1];
+    int64_t ax = ToScreenX(a0.x), ay = ToScreenY(a0.y);
+    int64_t bx = ToScreenX(b0.x), by = ToScreenY(b0.y);
+    if (ay == by) continue;  // the outline draws horizontal edges
+    if (ay > by) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+    }
+    const int64_t yTop = std::max(ay, clip.y0);
+    if (by <= yTop || yTop > clip.y1) continue;
+    ++St().work;
+    Edge e;
+    e.yEnd = by;
+    e.den = by - ay;
+    const int64_t dx = bx - ax;
+    e.stepX = FloorDiv(dx, e.den);
+    e.stepRem = dx - e.stepX * e.den;
+    const __int128 num = __int128(yTop - ay) * dx;
+    const int64_t q = FloorDiv(num, e.den);
+    e.x = ax + q;
+    e.rem = static_cast<int64_t>(num - __int128(q) * e.den);
+    lastStart = std::max(lastStart, yTop);
+    const size_t row = static_cast<size_t>(yTop - clip.y0);
+    e.next = first[row];
+    first[row] = static_cast<int>(edges.size());
+    edges.push_back(e);
+  }
+  if (edges.empty()) return;
+
+  for (int64_t y = clip.y0; y <= clip.y1; ++y) {
+    for (int k = first[static_cast<size_t>(y - clip.y0)]; k >= 0;
+         k = edges[k].next)
+      act.push_back(k);
+    // Drop the edges that end above this row.
+    act.erase(std::remove_if(act.begin(), act.end(),
+                             [&](int k) { return edges[k].yEnd <= y; }),
+              act.end());
+    if (act.empty()) {
+      if (y >= lastStart) break;
+      continue;
+    }
+    SortActive(act, edges);
+    // Pixels whose centres lie between a left and a right crossing.
+    for (size_t i = 0; i + 1 < act.size(); i += 2) {
+      const Edge& l = edges[act[i]];
+      const Edge& r = edges[act[i + 1]];
+      const int64_t x0 = l.x + (l.rem > 0 ? 1 : 0);
+      if (x0 > clip.x1) break;
+      if (x0 <= r.x) Span(y, x0, r.x, colour, COPY_PUT);
+    }
+    for (int k : act) {
+      Edge& e = edges[k];
+      e.x += e.stepX;
+      e.rem += e.stepRem;
+      if (e.rem >= e.den) {
+        e.rem -= e.den;
+        ++e.x;
+      }
+    }
+    St().work += act.size();
+  }
+}
+
+}  // namespace
+
+void fillpoly(int numpoints, const pointtype* points) {
+  Touch();
+  if (numpoints <= 0 || !points) return;
+  const State& s = St();
+  const uint8_t fill =
+      static_cast<uint8_t>((s.fillPattern == EMPTY_FILL ? s.bkColour
+                                                        : s.fillColour) & 15);
+  Fill(numpoints, points, fill);
+  const uint8_t ink = static_cast<uint8_t>(s.colour & 15);
+  for (int i = 0; i < numpoints; ++i) {
+    const pointtype& a = points[i];
+    const pointtype& b = points[i + 1 == numpoints ? 0 : i + 1];
+    StyledLine(ToScreenX(a.x), ToScreenY(a.y), ToScreenX(b.x), ToScreenY(b.y),
+               ink, COPY_PUT);
+  }
+}
+
+}  // namespace bgi
