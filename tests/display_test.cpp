@@ -244,4 +244,41 @@ TEST_F(DummyWindow, HostPointerGivesEmulatedPixelsAndQuickClicksAreNotLost) {
   EXPECT_EQ(y, 175);
 }
 
+// Passes of the key-waiting test for the given time of the program's clock,
+// each after a change of the picture when asked.
+void PollFor(unsigned ms, bool drawing) {
+  const uint64_t start = dos::Clock();
+  int colour = 1;
+  while (dos::Clock() - start < ms) {
+    if (drawing) bgi::putpixel(5, 5, colour++ & 15);
+    dos::KeyPressed();
+  }
+}
+
+TEST_F(DummyWindow, PresentsOnlyChangesAndAtMostAboutSixtyTimesASecond) {
+  ASSERT_EQ(NextByte(), 'a');
+  int driver = bgi::DETECT, mode = 0;
+  bgi::initgraph(&driver, &mode, "");
+  ASSERT_EQ(bgi::graphresult(), bgi::grOk);
+  PollFor(40, false);
+  const uint64_t settled = display::sdl::PresentCount();
+  EXPECT_GE(settled, 1u);
+  PollFor(100, false);
+  EXPECT_EQ(display::sdl::PresentCount(), settled);  // nothing changed
+  PollFor(300, true);
+  const uint64_t frames = display::sdl::PresentCount() - settled;
+  EXPECT_GE(frames, 5u);
+  EXPECT_LE(frames, 20u);
+  // The cursor is shown on the picture, so moving it is a change too.
+  mousedrv::Reset();
+  mousedrv::Show();
+  PollFor(40, false);
+  const uint64_t before = display::sdl::PresentCount();
+  mousedrv::Move(100, 100);
+  PollFor(40, false);
+  EXPECT_EQ(display::sdl::PresentCount(), before + 1);
+  bgi::closegraph();
+  EXPECT_FALSE(display::IsOpen());
+}
+
 }  // namespace

@@ -86,6 +86,7 @@ struct Window {
   uint64_t shownScreen = 0, shownCursor = 0;
   uint64_t lastPresent = 0, lastPump = 0;
   bool presentedOnce = false;
+  uint64_t presents = 0;
   bool textEaten = false;   // the key event before handled this key already
 } win;
 
@@ -270,6 +271,7 @@ void Present() {
   SDL_RenderClear(win.renderer);
   SDL_RenderCopy(win.renderer, win.texture, &src, &dst);
   SDL_RenderPresent(win.renderer);
+  ++win.presents;
 }
 
 }  // namespace
@@ -344,6 +346,8 @@ void Poll(bool force) {
   win.shownCursor = cv;
   win.lastPresent = now;
 }
+
+uint64_t PresentCount() { return win.presents; }
 
 void WindowSize(int& w, int& h) {
   w = h = 0;

@@ -166,6 +166,8 @@ void Poll(bool force);
 void SetTitle(const std::string& title);
 // Size of the window's drawing area, in window coordinates.
 void WindowSize(int& w, int& h);
+// Frames presented since the window opened.
+uint64_t PresentCount();
 }  // namespace display::sdl
 
 namespace sound {
