@@ -85,8 +85,12 @@ TEST_P(Frame, TitleBarStatusStripAndTracks) {
   EXPECT_EQ(At(300, bottom - s.h), 3);
   EXPECT_EQ(At(300, bottom - s.h + 5), 7);
   EXPECT_EQ(At(300, bottom), 3);
-  // The area itself is left as the screen was cleared.
-  EXPECT_EQ(CountIn(0, s.areaL, s.areaT + 1, s.areaR, s.areaB), (s.areaR - s.areaL + 1) * (s.areaB - s.areaT));
+  // The area's first two rows are the strip's last white row and its
+  // outline; below them it is left as the screen was cleared.
+  EXPECT_EQ(At(300, s.areaT), 15);
+  EXPECT_EQ(At(300, s.areaT + 1), 3);
+  EXPECT_EQ(CountIn(0, s.areaL, s.areaT + 2, s.areaR, s.areaB),
+            (s.areaR - s.areaL + 1) * (s.areaB - s.areaT - 1));
 }
 
 // The seven buttons with a glyph carry black marks inside; the two thumbs
