@@ -68,6 +68,37 @@ void Span(int64_t y, int64_t x0, int64_t x1, uint8_t c, int mode,
   }
 }
 
+namespace {
+
+// The stepping part of a line, entered at pixel index i0 of the line.
+struct LineWalk {
+  uint8_t* p;
+  int64_t du, dv;  // pointer steps along the major and the minor axis
+  int64_t rem, twoN, twoM;
+  int64_t i0, count;
+  uint8_t c;
+  uint16_t pattern;
+};
+
+template <bool kXor, bool kPattern>
+void Walk(LineWalk w) {
+  uint8_t* p = w.p;
+  int64_t rem = w.rem;
+  for (int64_t k = 0;;) {
+    if (!kPattern || ((w.pattern >> (15 - ((w.i0 + k) & 15))) & 1))
+      *p = kXor ? static_cast<uint8_t>(*p ^ w.c) : w.c;
+    if (++k == w.count) break;
+    p += w.du;
+    rem += w.twoM;
+    if (rem >= w.twoN) {
+      rem -= w.twoN;
+      p += w.dv;
+    }
+  }
+}
+
+}  // namespace
+
 void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
           uint16_t pattern, bool skipLast) {
   const Rect& r = g_state.clip;
@@ -96,44 +127,62 @@ void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
   const int64_t qlo = sv > 0 ? vMin - v0 : v0 - vMax;
   const int64_t qhi = sv > 0 ? vMax - v0 : v0 - vMin;
   if (qhi < 0) return;
+  // The minor axis runs over q = 0..m; clip it only when that leaves the
+  // rectangle.
+  const bool minorInside = qlo <= 0 && m <= qhi;
   if (m == 0) {
     if (qlo > 0) return;
-  } else {
-    using W = __int128;
-    if (qlo > 0) {  // first i with q(i) >= qlo
-      const W num = W(2) * n * qlo - n, den = W(2) * m;
-      const W first = (num + den - 1) / den;
-      if (first > hi) return;
-      lo = std::max<int64_t>(lo, static_cast<int64_t>(first));
+  } else if (!minorInside) {
+    // Small lines clip in 64 bits; far-flung ones need 128.
+    constexpr int64_t kSmall = int64_t(1) << 29;
+    const bool small = n < kSmall && qhi < kSmall && qlo > -kSmall;
+    if (small) {
+      if (qlo > 0) {  // first i with q(i) >= qlo
+        const int64_t first = (2 * n * qlo - n + 2 * m - 1) / (2 * m);
+        if (first > hi) return;
+        lo = std::max(lo, first);
+      }
+      // last i with q(i) <= qhi
+      hi = std::min(hi, (2 * n * (qhi + 1) - n - 1) / (2 * m));
+    } else {
+      using W = __int128;
+      if (qlo > 0) {
+        const W num = W(2) * n * qlo - n, den = W(2) * m;
+        const W first = (num + den - 1) / den;
+        if (first > hi) return;
+        lo = std::max<int64_t>(lo, static_cast<int64_t>(first));
+      }
+      const W num = W(2) * n * (W(qhi) + 1) - n - 1, den = W(2) * m;
+      const W last = num / den;
+      if (last < lo) return;
+      hi = std::min<int64_t>(hi, static_cast<int64_t>(last));
     }
-    // last i with q(i) <= qhi
-    const W num = W(2) * n * (W(qhi) + 1) - n - 1, den = W(2) * m;
-    const W last = num / den;
-    if (last < lo) return;
-    hi = std::min<int64_t>(hi, static_cast<int64_t>(last));
   }
   if (lo > hi) return;
 
-  int64_t q = 0, rem = 0;
-  if (n > 0) {
+  // Entry point: q(lo) and the remainder of its division.
+  int64_t q = 0, rem = n;
+  if (lo > 0) {
     const __int128 num = __int128(2) * lo * m + n;
-    q = static_cast<int64_t>(num / (2 * n));
-    rem = static_cast<int64_t>(num - __int128(q) * (2 * n));
+    if (num < (__int128(1) << 62)) {
+      q = static_cast<int64_t>(num) / (2 * n);
+      rem = static_cast<int64_t>(num) - q * 2 * n;
+    } else {
+      q = static_cast<int64_t>(num / (2 * n));
+      rem = static_cast<int64_t>(num - __int128(q) * (2 * n));
+    }
   }
-  const int64_t twoN = 2 * n, twoM = 2 * m;
-  uint8_t* px = g_screen.pixels;
   const int64_t w = g_screen.width;
-  for (int64_t i = lo; i <= hi; ++i) {
-    if (pattern == 0xFFFF || ((pattern >> (15 - (i & 15))) & 1)) {
-      const int64_t u = u0 + su * i, v = v0 + sv * q;
-      uint8_t& p = xMajor ? px[v * w + u] : px[u * w + v];
-      p = mode == XOR_PUT ? static_cast<uint8_t>(p ^ c) : c;
-    }
-    rem += twoM;
-    if (rem >= twoN) {
-      rem -= twoN;
-      ++q;
-    }
+  const int64_t u = u0 + su * lo, v = v0 + sv * q;
+  uint8_t* p = g_screen.pixels + (xMajor ? v * w + u : u * w + v);
+  const int64_t du = xMajor ? su : su * w, dv = xMajor ? sv * w : sv;
+  const LineWalk walk{p, du, dv, rem, 2 * n, 2 * m, lo, hi - lo + 1, c, pattern};
+  if (mode == XOR_PUT) {
+    if (pattern == 0xFFFF) Walk<true, false>(walk);
+    else Walk<true, true>(walk);
+  } else {
+    if (pattern == 0xFFFF) Walk<false, false>(walk);
+    else Walk<false, true>(walk);
   }
   g_state.work += static_cast<uint64_t>(hi - lo + 1);
 }

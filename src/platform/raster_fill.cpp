@@ -27,9 +27,17 @@ struct FillScratch {
   std::vector<Edge> edges;
   std::vector<int> firstOnRow;
   std::vector<int> active;
+  std::vector<int> incoming;
+  std::vector<int> merged;
 } scratch;
 
 int64_t FloorDiv(__int128 a, int64_t b) {  // b > 0
+  if (a == static_cast<int64_t>(a)) {
+    const int64_t n = static_cast<int64_t>(a);
+    int64_t q = n / b;
+    if (n % b != 0 && n < 0) --q;
+    return q;
+  }
   __int128 q = a / b;
   if (a % b != 0 && a < 0) --q;
   return static_cast<int64_t>(q);
@@ -38,6 +46,7 @@ int64_t FloorDiv(__int128 a, int64_t b) {  // b > 0
 // Crossing order; the fractions are compared exactly.
 bool Before(const Edge& a, const Edge& b) {
   if (a.x != b.x) return a.x < b.x;
+  if (((a.den | b.den) >> 31) == 0) return a.rem * b.den < b.rem * a.den;
   return __int128(a.rem) * b.den < __int128(b.rem) * a.den;
 }
 
@@ -69,6 +78,8 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
   std::vector<Edge>& edges = scratch.edges;
   std::vector<int>& first = scratch.firstOnRow;
   std::vector<int>& act = scratch.active;
+  std::vector<int>& incoming = scratch.incoming;
+  std::vector<int>& merged = scratch.merged;
   edges.clear();
   act.clear();
   first.assign(static_cast<size_t>(rows), -1);
@@ -106,18 +117,29 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
   if (edges.empty()) return;
 
   for (int64_t y = clip.y0; y <= clip.y1; ++y) {
-    for (int k = first[static_cast<size_t>(y - clip.y0)]; k >= 0;
-         k = edges[k].next)
-      act.push_back(k);
-    // Drop the edges that end above this row.
+    // Drop the edges that end above this row; the rest keep their order,
+    // which the last row's stepping has hardly disturbed.
     act.erase(std::remove_if(act.begin(), act.end(),
                              [&](int k) { return edges[k].yEnd <= y; }),
               act.end());
+    SortActive(act, edges);
+    // Edges starting on this row are sorted apart and merged in.
+    incoming.clear();
+    for (int k = first[static_cast<size_t>(y - clip.y0)]; k >= 0;
+         k = edges[k].next)
+      incoming.push_back(k);
+    if (!incoming.empty()) {
+      SortActive(incoming, edges);
+      merged.resize(act.size() + incoming.size());
+      std::merge(act.begin(), act.end(), incoming.begin(), incoming.end(),
+                 merged.begin(),
+                 [&](int a, int b) { return Before(edges[a], edges[b]); });
+      act.swap(merged);
+    }
     if (act.empty()) {
       if (y >= lastStart) break;
       continue;
     }
-    SortActive(act, edges);
     // Pixels whose centres lie between a left and a right crossing.
     for (size_t i = 0; i + 1 < act.size(); i += 2) {
       const Edge& l = edges[act[i]];
