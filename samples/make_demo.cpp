@@ -46,15 +46,17 @@ void Track(std::initializer_list<std::pair<int, int>> points, int width) {
   }
 }
 
-// A DIP package: pins along two rows 300 apart, pin 1 square.
-void Dip(int x, int y, int pins, const std::string& name) {
+// A DIP package: pins along two rows 300 apart, pin 1 square. Pads on the
+// given copper layer, or the outline and name on the silkscreen.
+void Dip(int copper, int x, int y, int pins, const std::string& name) {
   const int perRow = pins / 2;
-  for (int copper : {kTopCopper, kBottomCopper}) {
+  if (copper != kSilk) {
     Layer(copper);
     for (int i = 0; i < perRow; ++i) {
       if (i == 0) SquarePad(x, y, 60); else RoundPad(x + i * 100, y, 60);
       RoundPad(x + i * 100, y + 300, 60);
     }
+    return;
   }
   Layer(kSilk);
   const int left = x - 70, right = x + (perRow - 1) * 100 + 70;
@@ -69,23 +71,19 @@ void Dip(int x, int y, int pins, const std::string& name) {
 }
 
 // A two-pin part lying along x: one square and one round pad.
-void TwoPin(int x, int y, int pitch, const std::string& name, int rotation) {
-  for (int copper : {kTopCopper, kBottomCopper}) {
+void TwoPin(int copper, int x, int y, int pitch, const std::string& name, int rotation) {
+  if (copper != kSilk) {
     Layer(copper);
     SquarePad(x, y, 70);
     RoundPad(x + pitch, y, 70);
+    return;
   }
   Layer(kSilk);
   plot.Rect(x + 60, y - 45, x + pitch - 60, y + 45, 6);
   plot.Text(x + pitch / 2, y + 70, name, 60, rotation, 26);
 }
 
-void Via(int x, int y) {
-  for (int copper : {kTopCopper, kBottomCopper}) {
-    Layer(copper);
-    RoundPad(x, y, 44);
-  }
-}
+void Via(int x, int y) { RoundPad(x, y, 44); }
 
 void Outline() {
   Layer(kSilk);
@@ -134,10 +132,11 @@ void Pour() {
   plot.PolygonFinish();
 }
 
-void Connector(int x, int y) {
-  for (int copper : {kTopCopper, kBottomCopper}) {
+void Connector(int copper, int x, int y) {
+  if (copper != kSilk) {
     Layer(copper);
     for (int i = 0; i < 10; ++i) SquarePad(x, y + i * 100, 64);
+    return;
   }
   Layer(kSilk);
   plot.Rect(x - 60, y - 60, x + 60, y + 960, 8);
@@ -154,8 +153,8 @@ void TopTracks() {
   Track({{1100, 2800}, {1100, 3100}, {3600, 3100}, {3800, 2900}}, 10);
   // Power at full width, and a thin line at a shallow angle.
   Track({{200, 1200}, {2600, 1200}, {2800, 1000}, {5400, 1000}}, 60);
-  Track({{2200, 2800}, {3600, 2500}}, 10);
-  Track({{2300, 2800}, {2600, 3600}}, 10);
+  Track({{2600, 2800}, {2700, 2700}, {3400, 2700}}, 10);
+  Track({{2300, 2800}, {2300, 2870}, {3000, 2990}, {3250, 2990}}, 10);
   // Fan of tracks at many angles to one via.
   for (int k = 0; k < 12; ++k) {
     const double a = k * 3.14159265358979 / 6;
@@ -163,7 +162,6 @@ void TopTracks() {
     const int y = 700 + static_cast<int>(std::lround(420 * std::sin(a)));
     plot.Segment(1500, 700, x, y, 8 + 4 * (k % 4));
   }
-  Via(1500, 700);
 }
 
 void BottomTracks() {
@@ -174,10 +172,6 @@ void BottomTracks() {
   Track({{2500, 2500}, {2500, 1900}, {2900, 1500}, {3000, 1400}}, 12);
   Track({{2800, 2800}, {2800, 3600}}, 40);
   Track({{400, 3700}, {2900, 3700}, {3100, 3500}, {5200, 3500}}, 25);
-  Via(3000, 1400);
-  Via(1000, 1500);
-  Via(3900, 3300);
-  Via(3800, 2900);
 }
 
 void SilkTexts() {
@@ -185,22 +179,23 @@ void SilkTexts() {
   plot.Text(3000, 3850, "ПЛАТА УПРАВЛЕНИЯ  КП-07"_866, 120, 0, 25);
   plot.Text(3000, 3620, "CONTROL BOARD rev. 1.2"_866, 90, 0, 25);
   // The eight orientations about one point, each marked by a small cross.
-  const int cx = 2600, cy = 550;
+  const int cx = 2500, cy = 620;
   plot.Segment(cx - 30, cy, cx + 30, cy, 4);
   plot.Segment(cx, cy - 30, cx, cy + 30, 4);
-  const std::string words[8] = {"0 Угол"_866.str(),  "90 Угол"_866.str(),
-                                "180 Угол"_866.str(), "270 Угол"_866.str(),
-                                "0 зерк."_866.str(),  "90 зерк."_866.str(),
-                                "180 зерк."_866.str(), "270 зерк."_866.str()};
-  for (int r = 0; r < 8; ++r) plot.Text(cx, cy, words[r], 60, r, 34);
+  // Two leading spaces keep the eight texts apart at their common anchor.
+  const std::string words[8] = {"  0 Угол"_866.str(),  "  90 Угол"_866.str(),
+                                "  180 Угол"_866.str(), "  270 Угол"_866.str(),
+                                "  0 зерк."_866.str(),  "  90 зерк."_866.str(),
+                                "  180 зерк."_866.str(), "  270 зерк."_866.str()};
+  for (int r = 0; r < 8; ++r) plot.Text(cx, cy, words[r], 64, r, 34);
   // The nine justifications on a grid of anchors.
   const int codes[9] = {33, 25, 41, 35, 27, 43, 34, 26, 42};
   const char* const labels[9] = {"LT", "CT", "RT", "LC", "CC", "RC", "LB", "CB", "RB"};
   for (int i = 0; i < 9; ++i) {
-    const int x = 4000 + (i % 3) * 600, y = 3000 - (i / 3) * 220;
+    const int x = 4100 + (i % 3) * 650, y = 3250 - (i / 3) * 200;
     plot.Segment(x - 30, y, x + 30, y, 4);
     plot.Segment(x, y - 30, x, y + 30, 4);
-    plot.Text(x, y, std::string(labels[i]) + " Привязка"_866.str(), 55, 0, codes[i]);
+    plot.Text(x, y, std::string(labels[i]) + " текст"_866.str(), 55, 0, codes[i]);
   }
 }
 
@@ -209,16 +204,28 @@ void SilkTexts() {
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : "DEMO.PLT";
   plot.Header(-200, -200, kBoardW + 200, kBoardH + 200, 2, 25, 4);
-  Pour();
-  BottomTracks();
-  TopTracks();
-  Dip(700, 2500, 14, "DD1");
-  Dip(1900, 2500, 16, "ДД2"_866.str());
-  TwoPin(3400, 2700, 400, "R1", 0);
-  TwoPin(3400, 2500, 400, "R2", 0);
-  TwoPin(2200, 1500, 400, "C1", 2);
-  TwoPin(2200, 1700, 400, "VD1"_866.str(), 6);
-  Connector(5400, 1100);
+  // Bottom layer first, so the top copper lies over it as on a real plot.
+  for (int copper : {kBottomCopper, kTopCopper, kSilk}) {
+    if (copper == kBottomCopper) {
+      Pour();
+      BottomTracks();
+    } else if (copper == kTopCopper) {
+      TopTracks();
+    }
+    Dip(copper, 700, 2500, 14, "DD1");
+    Dip(copper, 1900, 2500, 16, "ДД2"_866.str());
+    TwoPin(copper, 3400, 2700, 400, "R1", 0);
+    TwoPin(copper, 3400, 2500, 400, "R2", 0);
+    TwoPin(copper, 2200, 1500, 400, "C1", 2);
+    TwoPin(copper, 2200, 1700, 400, "VD1", 6);
+    Connector(copper, 5400, 1100);
+    if (copper != kSilk) {
+      Layer(copper);
+      for (auto [x, y] : {std::pair{3000, 1400}, {1000, 1500}, {3900, 3300}, {3800, 2900},
+                          {1500, 700}, {3250, 2990}})
+        Via(x, y);
+    }
+  }
   Outline();
   Fiducials();
   SilkTexts();
