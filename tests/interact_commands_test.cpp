@@ -36,7 +36,9 @@ TEST_F(Commands, KeysGiveTheirCodes) {
       // Shift with keys that have no scroll meaning, and the other
       // modifiers: codes the loops ignore.
       {"Shift+Home", 838},  {"Shift+PgUp", 840},  {"Alt+F1", 615},
-      {"Shift+F1", 851},    {"Ctrl+Right", 371},
+      {"Shift+F1", 851},    {"Ctrl+Right", 371},  {"Alt+Right", 588},
+      // Shift wins over Alt.
+      {"Shift+Alt+Right", 844},
   };
   std::string tokens;
   for (const auto& c : cases) tokens += std::string(c.key) + " ";
