@@ -1,0 +1,200 @@
+#!/bin/bash
+# Starts pltview on a virtual X server, sends real input through the server
+# and checks screenshots of the window and the exit code.
+#   x11_session.sh PLTVIEW PLOTFILE WORKDIR
+set -u
+PLTVIEW=$1
+PLOT=$2
+WORK=$3
+HERE=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb xdotool xwd convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+rm -rf "$WORK"
+mkdir -p "$WORK"
+
+# A free display number: the lowest with neither a lock file nor a socket.
+DISPLAY_NUM=
+for n in $(seq 90 190); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    # Wait for the server to answer (or to give up on this number).
+    for _ in $(seq 1 100); do
+      if xdpyinfo -display ":$n" >/dev/null 2>&1 || xwininfo -display ":$n" -root >/dev/null 2>&1; then
+        DISPLAY_NUM=$n
+        break
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$DISPLAY_NUM" ] && break
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+done
+if [ -z "$DISPLAY_NUM" ]; then
+  echo "SKIP: Xvfb could not be started"
+  cat "$WORK/xvfb.log" 2>/dev/null
+  exit 77
+fi
+export DISPLAY=":$DISPLAY_NUM"
+
+VIEWER_PID=
+cleanup() {
+  [ -n "$VIEWER_PID" ] && kill "$VIEWER_PID" 2>/dev/null
+  kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# --- screenshots -------------------------------------------------------------
+# shot NAME: the whole X screen as $WORK/NAME.png.
+shot() {
+  xwd -root -silent >"$WORK/$1.xwd" || fail "xwd failed"
+  convert "xwd:$WORK/$1.xwd" "$WORK/$1.png" || fail "convert failed"
+  rm -f "$WORK/$1.xwd"
+}
+# pixel NAME X Y: RRGGBB of the emulated screen's pixel (X, Y).
+pixel() {
+  local sx=$((WX + $2 * SCALE + SCALE / 2)) sy=$((WY + $3 * SCALE + SCALE / 2))
+  convert "$WORK/$1.png" -format "%[hex:p{$sx,$sy}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+# region NAME X Y W H: checksum of a rectangle of the emulated screen.
+region() {
+  local sx=$((WX + $2 * SCALE)) sy=$((WY + $3 * SCALE))
+  convert "$WORK/$1.png" -crop "$(($4 * SCALE))x$(($5 * SCALE))+$sx+$sy" +repage rgb:- | md5sum | cut -d' ' -f1
+}
+# wait_pixel X Y RRGGBB SECONDS: shoots as "wait" until the pixel shows.
+wait_pixel() {
+  local deadline=$((SECONDS + $4))
+  while [ $SECONDS -le $deadline ]; do
+    shot wait
+    [ "$(pixel wait "$1" "$2")" = "$3" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+expect_pixel() {  # NAME X Y RRGGBB WHAT
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [ "$got" = "$4" ] || fail "$5: pixel ($2,$3) of $1 is $got, expected $4"
+  echo "ok: $5"
+}
+# Mouse on the emulated screen's pixel (X, Y).
+mouse_to() {
+  xdotool mousemove $((WX + $1 * SCALE + SCALE / 2)) $((WY + $2 * SCALE + SCALE / 2))
+}
+
+WHITE=ffffff
+GREY=aaaaaa
+BLUE=0000aa
+# Layout of the 640 x 480 main frame: DrawingArea (5, 43)-(614, 455); the
+# horizontal thumb's face row; the status strip; the key list's title bar.
+AREA="5 43 610 413"
+THUMB_ROW=460
+SCALE_FIELD="450 25 112 17"
+
+"$PLTVIEW" --scale 1 "$PLOT" >"$WORK/viewer.out" 2>&1 &
+VIEWER_PID=$!
+
+WID=$(timeout 30 xdotool search --sync --onlyvisible --name pltview | head -1)
+[ -n "$WID" ] || fail "no pltview window appeared"
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+WX=$X
+WY=$Y
+SCALE=$((WIDTH / 640))
+[ "$SCALE" -ge 1 ] || fail "window of $WIDTH x $HEIGHT pixels"
+echo "window $WID at ($WX, $WY), $WIDTH x $HEIGHT"
+
+# Keys go to the window under the pointer when no window manager runs.
+mouse_to 320 250
+xdotool windowfocus "$WID" 2>/dev/null
+
+# The frame is drawn: white status strip, and the horizontal thumb centred.
+wait_pixel 300 $THUMB_ROW $WHITE 30 || fail "the main frame did not appear"
+sleep 1.5
+shot start
+expect_pixel start 300 30 $WHITE "status strip"
+expect_pixel start 300 $THUMB_ROW $WHITE "thumb centred"
+
+# PgDn: a larger picture and a new scale field, after the quiet period.
+xdotool key Next
+sleep 2.5
+shot pgdn
+[ "$(region pgdn $SCALE_FIELD)" != "$(region start $SCALE_FIELD)" ] ||
+  fail "PgDn left the scale field as it was"
+[ "$(region pgdn $AREA)" != "$(region start $AREA)" ] ||
+  fail "PgDn did not redraw the plot"
+echo "ok: PgDn zoomed"
+
+# Shift+Right: the thumb moves right by 0.02 of its track (left edge 299 to
+# 310) and the plot scrolls.
+xdotool key shift+Right
+sleep 2.5
+shot scrolled
+expect_pixel scrolled 300 $THUMB_ROW $GREY "thumb left its old place"
+expect_pixel scrolled 325 $THUMB_ROW $WHITE "thumb at its new place"
+[ "$(region scrolled $AREA)" != "$(region pgdn $AREA)" ] ||
+  fail "Shift+Right did not redraw the plot"
+
+# Drag the thumb with the mouse to x = 400: hScroll (400 - 25) / 549, and
+# the thumb is drawn there after the redraw.
+mouse_to 318 $THUMB_ROW
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for x in 330 350 370 390 400; do
+  mouse_to $x $THUMB_ROW
+  sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+sleep 2
+# Park the mouse away from the help window's rectangle.
+mouse_to 600 470
+sleep 1
+shot dragged
+expect_pixel dragged 325 $THUMB_ROW $GREY "dragged thumb left its old place"
+expect_pixel dragged 405 $THUMB_ROW $WHITE "dragged thumb at x = 400"
+[ "$(region dragged $AREA)" != "$(region scrolled $AREA)" ] ||
+  fail "the drag did not redraw the plot"
+
+# F1: the help window (about panel for two seconds, then the key list);
+# any key closes it and puts back every pixel.
+xdotool key F1
+sleep 3.5
+shot help
+expect_pixel help 150 110 $BLUE "help window's title bar"
+xdotool key a
+sleep 1.5
+shot closed
+[ "$(region closed 100 100 441 201)" = "$(region dragged 100 100 441 201)" ] ||
+  fail "closing the help window did not restore the screen"
+echo "ok: help window opened and closed"
+
+# Esc ends the program with exit code 0.
+xdotool key Escape
+for _ in $(seq 1 100); do
+  kill -0 "$VIEWER_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$VIEWER_PID" 2>/dev/null; then
+  fail "Esc did not end the program"
+fi
+wait "$VIEWER_PID"
+CODE=$?
+VIEWER_PID=
+[ "$CODE" = 0 ] || { cat "$WORK/viewer.out"; fail "exit code $CODE"; }
+echo "ok: Esc ended the program with code 0"
+echo "PASS"
