@@ -8,10 +8,14 @@ PLOT=$2
 WORK=$3
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xwd convert; do
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "SKIP: Xvfb is not installed"
+  exit 77
+fi
+for tool in xdotool xwd xwininfo convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 77
+    echo "FAIL: $tool is not installed"
+    exit 1
   fi
 done
 
@@ -26,7 +30,7 @@ for n in $(seq 90 190); do
     XVFB_PID=$!
     # Wait for the server to answer (or to give up on this number).
     for _ in $(seq 1 100); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1 || xwininfo -display ":$n" -root >/dev/null 2>&1; then
+      if xwininfo -display ":$n" -root >/dev/null 2>&1; then
         DISPLAY_NUM=$n
         break
       fi
