@@ -191,6 +191,20 @@ TEST_F(Loop, Commands) {
          EXPECT_FALSE(view.redrawRequested);
          EXPECT_EQ(view.zoom, 1.0);
        }},
+      {"a plot of no width keeps the zoom", [] {
+         view.zoom = 1.4;
+         view.plotRight = 0;
+       },
+       "Enter Esc", [] { EXPECT_EQ(view.zoom, 1.4); }},
+      {"a window of no width keeps the zoom", [] {
+         view.zoom = 1.4;
+         view.viewRight = view.viewLeft;
+       },
+       "Enter Esc",
+       [] {
+         EXPECT_EQ(view.zoom, 1.4);
+         EXPECT_EQ(view.selectionZoom, 1.0);
+       }},
       {"an accepted selection sets the zoom to fit it", [] {},
        "Enter Right Right Right Right Right Right Down Down Down Down Down Enter",
        [] {
