@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "input/main_program.h"
 #include "input/view_state.h"
 #include "platform/graph.h"
@@ -22,17 +24,20 @@ using namespace pv;
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    plot_ = testing::TempDir() + "IAPROG.PLT";
+    // One file per process: the tests run in parallel. The name keeps to
+    // the eight characters the viewer's name rules allow.
+    plot_ = testing::TempDir() + "IA" + std::to_string(getpid() % 1000000) + ".PLT";
     plotbuild::Plot p;
     p.Header(0, 0, 8000, 6592);
     p.Color(4);
     p.Segment(0, 0, 8000, 6592, 20);
     p.Rect(1000, 1000, 3000, 2500, 10);
     p.Segment(0, 6592, 8000, 0, 20);
-    std::ofstream(plot_, std::ios::binary)
+    std::ofstream(plot_, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(p.bytes.data()),
                static_cast<std::streamsize>(p.bytes.size()));
   }
+  void TearDown() override { std::remove(plot_.c_str()); }
   int Run(const std::string& keys, bool mouse = true) {
     std::vector<std::string> args = {"pltview", "--headless"};
     if (!mouse) args.push_back("--no-mouse");
