@@ -15,6 +15,7 @@
 #include "input/main_program.h"
 #include "input/plot_reader.h"
 #include "input/view_state.h"
+#include "input/view_transform.h"
 #include "platform/graph.h"
 #include "platform/platform.h"
 #include "render/record_handlers.h"
@@ -135,6 +136,31 @@ void BM_DrawPass(benchmark::State& state) {
 BENCHMARK(BM_DrawPass)->Arg(0)->ArgName("fit")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPass)->Arg(1)->ArgName("zoom8")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPass)->Arg(2)->ArgName("band1000")->Unit(benchmark::kMillisecond);
+
+// The records alone, after the plot stream has been reopened: the part of
+// a pass that reads and draws the file.
+void BM_DrawRecords(benchmark::State& state) {
+  const std::string& path = BoardFile();
+  renderfix::PrepareDrawPass(path, std::filesystem::file_size(path));
+  pv::DrawPass();
+  SetView(static_cast<View>(state.range(0)));
+  pv::DrawPass();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    pv::reader.bytesLeft = pv::startup.fileBytes;
+    pv::reader.stream.Reset();
+    const uint64_t a0 = allocations.load();
+    pv::ReadPlotHeader();
+    pv::ComputeView();
+    pv::RunRecordLoop();
+    allocs += allocations.load() - a0;
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.counters["allocs/pass"] = benchmark::Counter(
+      static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawRecords)->Arg(0)->ArgName("fit")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawRecords)->Arg(2)->ArgName("band1000")->Unit(benchmark::kMillisecond);
 
 // One circle and one arc whose radius and width are thousands of screen
 // widths at the zoom shown: their cost should follow the pixels they
