@@ -292,4 +292,31 @@ TEST(Records, AnyValuesStayInsideTheViewport) {
   }
 }
 
+TEST(Records, RandomWordsStayInsideTheViewport) {
+  // Record codes followed by random words, polygon markers and zero bytes
+  // mixed in, at several scales: every pass ends and draws nowhere else.
+  uint64_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint16_t>(seed >> 48);
+  };
+  const uint16_t codes[] = {0x80A9, 0x80A8, 0x80A7, 0x80A6, 0x80A3,
+                            0x80A5, 0x807A, 0x8095, 0x80A2};
+  const uint16_t specials[] = {0x807E, 0x807F, 0x8080, 0x0000, 0x7FFF, 0x8000};
+  for (int round = 0; round < 20; ++round) {
+    Plot p;
+    for (int r = 0; r < 60; ++r) {
+      p.Word(codes[next() % 9]);
+      const int words = next() % 12;
+      for (int w = 0; w < words; ++w)
+        p.Word(next() % 4 == 0 ? specials[next() % 6] : next());
+    }
+    const double k = round % 4 == 0 ? 1e-4 : round % 4 == 1 ? 0.05 : round % 4 == 2 ? 1.0 : 40.0;
+    renderfix::Begin(p, k, next() % 1000, next() % 1000);
+    renderfix::DrawAll();
+    EXPECT_TRUE(renderfix::AllInsideViewport()) << round;
+    EXPECT_LE(pv::reader.bytesLeft, 0);
+  }
+}
+
 }  // namespace
