@@ -98,4 +98,97 @@ TEST_F(CliTest, CommandLinesThatCannotRun) {
   EXPECT_NE(Run({"--bogus"}).err.find("usage: pltview"), std::string::npos);
 }
 
+TEST_F(CliTest, MissingFilesAndThePrompt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;
+    int prompts;
+  } cases[] = {
+      {"missing parameter file", {"--headless", "NOPE.DAT"}, "", "Input file NOPE.PLT not exist ! \n", 0},
+      {"five empty answers", {"--headless"}, "", "Input file Invalid.PLT not exist ! \n", 5},
+      {"answer at the fifth prompt", {"--headless"}, "\n\n\n\nGONE\n", "Input file GONE.PLT not exist ! \n", 5},
+      // The cut drops the last separator before the name is split.
+      {"cut to 40", {"--headless", "AAA/" + std::string(37, 'D') + "/X"}, "",
+       "Input file AAA/DDDDDDDD.PLT not exist ! \n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome o = Run(c.args, c.input);
+    EXPECT_EQ(o.code, 100);
+    EXPECT_EQ(o.out.rfind("*.PLT file viewer with font drawing /EGA,VGA/  v 0.07 (beta), Tesmar\n", 0), 0u)
+        << o.out;
+    int prompts = 0;
+    for (auto p = o.out.find("Input file name : "); p != std::string::npos;
+         p = o.out.find("Input file name : ", p + 1))
+      ++prompts;
+    EXPECT_EQ(prompts, c.prompts);
+    EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
+    // No colour codes when the output is not a terminal.
+    EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, PlotFilesOfEveryShape) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int code;
+  } cases[] = {
+      {"valid", plotbuild::Plot().Header(0, 0, 1000, 1000).Segment(0, 0, 1000, 1000, 10).bytes, 0},
+      {"header only", plotbuild::Plot().Header(0, 0, 1000, 1000).bytes, 0},
+      {"odd length", [] { auto b = plotbuild::Plot().Header(0, 0, 9, 9).bytes; b.push_back(0xA8); return b; }(), 0},
+      {"empty", {}, 100},
+      {"one byte", {0x4E}, 100},
+      {"bad magic", plotbuild::Plot().Words({0x0000, 4, 0, 0, 100, 100, 2, 25}).bytes, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plotbuild::Plot p;
+    p.bytes = c.bytes;
+    ASSERT_TRUE(p.Save(dir_ + "/PLAN.PLT"));
+    const Outcome o = Run({"--headless", "plan"});
+    EXPECT_EQ(o.code, c.code);
+    EXPECT_EQ(o.err, "");
+    // Rejected files end without a message of their own.
+    EXPECT_EQ(o.out, "*.PLT file viewer with font drawing /EGA,VGA/  v 0.07 (beta), Tesmar\n");
+  }
+}
+
+TEST_F(CliTest, ReadOnlyPlotIsShown) {
+  ASSERT_TRUE(plotbuild::Plot().Header(0, 0, 10, 10).Save(dir_ + "/RO.PLT"));
+  std::filesystem::permissions(dir_ + "/RO.PLT", std::filesystem::perms::owner_read);
+  EXPECT_EQ(Run({"--headless", "RO"}).code, 0);
+}
+
+TEST_F(CliTest, ListingFile) {
+  ASSERT_TRUE(plotbuild::Plot().Header(0, 0, 10, 10).Segment(1, 1, 5, 5, 1).Save(dir_ + "/A.PLT"));
+  const Outcome o = Run({"--headless", "A", "A.LST"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_GT(std::filesystem::file_size(dir_ + "/A.LST"), 100u);
+  // A listing that names the plot itself is refused; the plot is kept.
+  const auto size = std::filesystem::file_size(dir_ + "/A.PLT");
+  const Outcome self = Run({"--headless", "A", "a.plt"});
+  EXPECT_EQ(self.code, 5);
+  EXPECT_NE(self.err.find("listing"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(dir_ + "/A.PLT"), size);
+}
+
+TEST_F(CliTest, OptionsEndAndNamesInUtf8) {
+  ASSERT_TRUE(plotbuild::Plot().Header(0, 0, 10, 10).Save(dir_ + "/-dash.PLT"));
+  EXPECT_EQ(Run({"--headless", "--", "-dash"}).code, 0);
+  ASSERT_TRUE(plotbuild::Plot().Header(0, 0, 10, 10).Save(dir_ + "/план.PLT"));
+  EXPECT_EQ(Run({"--headless", "план"}).code, 0);
+}
+
+TEST_F(CliTest, Screenshot) {
+  ASSERT_TRUE(plotbuild::Plot().Header(0, 0, 10, 10).Save(dir_ + "/S.PLT"));
+  EXPECT_EQ(Run({"--headless", "--screenshot", "s.png", "S"}).code, 0);
+  EXPECT_GT(std::filesystem::file_size(dir_ + "/s.png"), 0u);
+  const Outcome bad = Run({"--headless", "--screenshot", "no/such/dir/s.png", "S"});
+  EXPECT_NE(bad.code, 0);
+  EXPECT_NE(bad.err, "");
+}
+
 }  // namespace

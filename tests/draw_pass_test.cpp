@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "plot_builder.h"
+#include "screen_probe.h"
 #include "render/record_handlers.h"
 #include "render/structure_listing.h"
 
@@ -57,16 +58,6 @@ class DrawPassTest : public ::testing::Test {
     pv::startup.fileBytes = static_cast<int32_t>(p.bytes.size() / 2 * 2);
     pv::reader.stream.Assign(path, 20002);
   }
-  static int At(int x, int y) {
-    const bgi::Screen& s = bgi::screen();
-    return s.pixels[y * s.width + x];
-  }
-  static int Count(int colour, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) n += At(x, y) == colour;
-    return n;
-  }
   std::string dir_;
   dos::ConsoleCapture console_;
 };
@@ -82,17 +73,17 @@ TEST_F(DrawPassTest, FirstPassFixesTheAreaAndDrawsTheWholePlotFrame) {
   // Frame from viewport (0, 412) to (500, 0): dashed white, thick.
   const int top = 43, bottom = 43 + 412, left = 5, right = 5 + 500;
   for (int y : {top, bottom}) {
-    const int white = Count(15, left, y, right, y);
+    const int white = probe::Count(15, left, y, right, y);
     EXPECT_GT(white, 250) << y;
     EXPECT_LT(white, 490) << "dashed " << y;
   }
-  const int leftEdge = Count(15, left, top, left, bottom);
+  const int leftEdge = probe::Count(15, left, top, left, bottom);
   EXPECT_GT(leftEdge, 200);
   EXPECT_LT(leftEdge, 400);
   // Three pixels thick: the column inside the left edge follows it.
-  EXPECT_EQ(Count(15, left + 1, top, left + 1, bottom), leftEdge);
-  EXPECT_EQ(Count(15, left + 3, top + 3, right - 3, bottom - 3), 0);
-  EXPECT_EQ(Count(15, right + 3, top, 614, bottom), 0);
+  EXPECT_EQ(probe::Count(15, left + 1, top, left + 1, bottom), leftEdge);
+  EXPECT_EQ(probe::Count(15, left + 3, top + 3, right - 3, bottom - 3), 0);
+  EXPECT_EQ(probe::Count(15, right + 3, top, 614, bottom), 0);
 }
 
 TEST_F(DrawPassTest, FrameOfAMovedWindowIsALightRedCentreLine) {
@@ -103,10 +94,10 @@ TEST_F(DrawPassTest, FrameOfAMovedWindowIsALightRedCentreLine) {
   pv::view.viewLeft -= 6666;
   pv::view.viewRight -= 6666;
   pv::DrawPass();
-  EXPECT_EQ(Count(15, 5, 43, 614, 455), 0);
+  EXPECT_EQ(probe::Count(15, 5, 43, 614, 455), 0);
   const pv::Pixel a = pv::ToPixel(pv::view.viewLeft, pv::view.viewBottom);
   const pv::Pixel b = pv::ToPixel(pv::view.viewRight, pv::view.viewTop);
-  const int red = Count(12, 5, 43 + b.y, 614, 43 + b.y);
+  const int red = probe::Count(12, 5, 43 + b.y, 614, 43 + b.y);
   EXPECT_GT(red, 0);
   EXPECT_LT(red, b.x - 3) << "a centre line, not solid";
   EXPECT_EQ(a.y, 412);
@@ -119,8 +110,8 @@ TEST_F(DrawPassTest, RecordsAfterTheFrameStartInItsColourAndSolid) {
   pv::DrawPass();
   const pv::Pixel p = pv::ToPixel(1600, 3296);
   const pv::Pixel q = pv::ToPixel(6400, 3296);
-  EXPECT_EQ(Count(15, 5 + p.x, 43 + p.y, 5 + q.x, 43 + p.y), q.x - p.x + 1);
-  EXPECT_EQ(Count(15, 5 + p.x, 43 + p.y + 2, 5 + q.x, 43 + p.y + 2), 0);
+  EXPECT_EQ(probe::Count(15, 5 + p.x, 43 + p.y, 5 + q.x, 43 + p.y), q.x - p.x + 1);
+  EXPECT_EQ(probe::Count(15, 5 + p.x, 43 + p.y + 2, 5 + q.x, 43 + p.y + 2), 0);
   EXPECT_EQ(pv::view.segmentCount, 1);
 }
 
@@ -130,13 +121,13 @@ TEST_F(DrawPassTest, EveryPassClearsTheAreaAndCountsAfresh) {
   EXPECT_EQ(pv::view.segmentCount, 2);
   // A point of the first diagonal; at zoom 2 no line passes there.
   const pv::Pixel p = pv::ToPixel(2000, 1648);
-  EXPECT_EQ(At(5 + p.x, 43 + p.y), 15);
+  EXPECT_EQ(probe::At(5 + p.x, 43 + p.y), 15);
   pv::view.keepView = true;
   pv::view.zoom = 2;
   pv::DrawPass();
   EXPECT_EQ(pv::view.segmentCount, 2);
-  EXPECT_EQ(At(5 + p.x, 43 + p.y), 0);
-  EXPECT_GT(Count(15, 5 + 300, 43 + 100, 614, 455), 0);
+  EXPECT_EQ(probe::At(5 + p.x, 43 + p.y), 0);
+  EXPECT_GT(probe::Count(15, 5 + 300, 43 + 100, 614, 455), 0);
 }
 
 TEST_F(DrawPassTest, BadMagicClosesGraphicsAndEndsWith100) {
