@@ -31,7 +31,10 @@ for n in $(seq 90 190); do
     # Wait for the server to answer (or to give up on this number).
     for _ in $(seq 1 100); do
       if xwininfo -display ":$n" -root >/dev/null 2>&1; then
-        DISPLAY_NUM=$n
+        # Ours only if it is still running: a server started at the same
+        # moment by another run would have made ours give up.
+        sleep 0.3
+        kill -0 "$XVFB_PID" 2>/dev/null && DISPLAY_NUM=$n
         break
       fi
       kill -0 "$XVFB_PID" 2>/dev/null || break
@@ -186,6 +189,39 @@ shot closed
 [ "$(region closed 100 100 441 201)" = "$(region dragged 100 100 441 201)" ] ||
   fail "closing the help window did not restore the screen"
 echo "ok: help window opened and closed"
+
+# Ctrl+T moves the view left by a window's width / 1.2, as a click in the
+# left border zone does; a click in the top zone moves it up.
+xdotool key ctrl+t
+sleep 1.5
+shot panned
+[ "$(region panned $AREA)" != "$(region closed $AREA)" ] || fail "Ctrl+T did not pan"
+mouse_to 300 47
+sleep 0.2
+xdotool click 1
+sleep 2
+mouse_to 600 470
+sleep 0.5
+shot zone
+[ "$(region zone $AREA)" != "$(region panned $AREA)" ] ||
+  fail "a click in the top border zone did not pan"
+echo "ok: border pans by key and by click"
+
+# Space: the drawing-information window; a click inside it closes it.
+xdotool key space
+sleep 1.5
+shot info
+expect_pixel info 150 110 $BLUE "information window's title bar"
+mouse_to 320 200
+sleep 0.2
+xdotool click 1
+sleep 1
+mouse_to 600 470
+sleep 0.5
+shot infoclosed
+[ "$(region infoclosed 100 100 441 171)" = "$(region zone 100 100 441 171)" ] ||
+  fail "closing the information window did not restore the screen"
+echo "ok: information window opened and closed by a click"
 
 # Esc ends the program with exit code 0.
 xdotool key Escape
