@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/graph.h"
 #include "platform/platform.h"
 #include "render/stroke_font.h"
@@ -813,7 +814,7 @@ TEST_F(Graph, OuttextJustifiesAndMovesThePosition) {
       const int wantLeft = c.h == bgi::LEFT_TEXT ? 200 : c.h == bgi::CENTER_TEXT ? 200 - w / 2 : 200 - w;
       EXPECT_EQ(b.x0, wantLeft) << size << " " << c.h;
       EXPECT_LT(b.x1, wantLeft + w);
-      EXPECT_EQ(b.y1 - b.y0, 6);  // capitals are seven rows high
+      EXPECT_EQ(b.y1 - b.y0, 7);  // capitals are eight rows high
       if (c.v == bgi::TOP_TEXT) {
         EXPECT_GE(b.y0, 100);
         EXPECT_LE(b.y0, 102);
@@ -842,6 +843,45 @@ TEST_F(Graph, OuttextJustifiesAndMovesThePosition) {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
   bgi::outtextxy(100, 100, "\x01" "H");
   EXPECT_EQ(InkBox().x0, 106);
+}
+
+// 8-connected pieces of ink in the screen's top-left 40 x 40 pixels.
+int InkPieces() {
+  bool seen[40][40] = {};
+  int pieces = 0;
+  for (int y0 = 0; y0 < 40; ++y0)
+    for (int x0 = 0; x0 < 40; ++x0) {
+      if (seen[y0][x0] || bgi::getpixel(x0, y0) != 15) continue;
+      ++pieces;
+      std::vector<std::pair<int, int>> stack{{x0, y0}};
+      seen[y0][x0] = true;
+      while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int u = x + dx, v = y + dy;
+            if (u < 0 || v < 0 || u >= 40 || v >= 40 || seen[v][u]) continue;
+            if (bgi::getpixel(u, v) != 15) continue;
+            seen[v][u] = true;
+            stack.push_back({u, v});
+          }
+      }
+    }
+  return pieces;
+}
+
+// Dots stand apart from the letters they belong to.
+TEST_F(Graph, SmallFontKeepsDotsApart) {
+  struct Case { const char* utf8; int pieces; } cases[] = {
+      {"i", 2}, {"j", 2}, {"!", 2}, {":", 2}, {"ё", 3}, {"й", 2}};
+  for (int size : {4, 5})
+    for (const Case& c : cases) {
+      Clear();
+      bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, size);
+      bgi::outtextxy(10, 10, cp866::FromUtf8(c.utf8).c_str());
+      EXPECT_EQ(InkPieces(), c.pieces) << c.utf8 << " size " << size;
+    }
 }
 
 // The strokes of a glyph as a set of point pairs, whatever their order.

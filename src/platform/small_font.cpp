@@ -1,7 +1,7 @@
 // The small stroke font of the windows and status fields: the plot's own
 // glyph table drawn at one pixel per grid step, so every glyph is a crisp
-// 5 x 7 figure (capitals and digits) on a 6-pixel advance. Size 5 widens
-// the outer columns by a pixel each (7 x 7 on an 8-pixel advance), which
+// 5 x 8 figure (capitals and digits) on a 6-pixel advance. Size 5 widens
+// the outer columns by a pixel each (7 x 8 on an 8-pixel advance), which
 // keeps the three-stem letters (Ш, Ж, М) open.
 #include <algorithm>
 #include <cstdint>
@@ -18,8 +18,12 @@ using namespace raster;
 namespace {
 
 constexpr int kGridUnit = 125;     // font units per grid step
-constexpr int kTopRow = 8;         // the cell's top row (full height)
-constexpr int kCellHeight = 10;    // rows 8 down to -1
+constexpr int kCellHeight = 11;    // grid rows 8 down to -1, plus the gap
+
+// Pixel row of grid row -1..8 below the cell's top. One pixel per step,
+// except that the step from row 5 (the top of small letters) to row 6 is
+// two pixels: otherwise the dots of i and j would sit right on their stems.
+int Row(int gridRow) { return 8 - gridRow + (gridRow <= 5 ? 1 : 0); }
 
 bool Wide() { return St().textSize >= 5; }
 int Advance() { return Wide() ? 8 : 6; }
@@ -55,8 +59,8 @@ void DrawString(const unsigned char* text, size_t n, int64_t x0, int64_t y0) {
       const pv::GridPoint& q = pv::GlyphGrid[static_cast<unsigned char>(b) & 127];
       const int64_t px = x0 + Column(p.x / kGridUnit, wide);
       const int64_t qx = x0 + Column(q.x / kGridUnit, wide);
-      const int64_t py = y0 + kTopRow - p.y / kGridUnit;
-      const int64_t qy = y0 + kTopRow - q.y / kGridUnit;
+      const int64_t py = y0 + Row(p.y / kGridUnit);
+      const int64_t qy = y0 + Row(q.y / kGridUnit);
       Line(px, py, qx, qy, c, COPY_PUT, 0xFFFF);
     }
   }
