@@ -281,4 +281,41 @@ TEST_F(DummyWindow, PresentsOnlyChangesAndAtMostAboutSixtyTimesASecond) {
   EXPECT_FALSE(display::IsOpen());
 }
 
+TEST(Speaker, TheToneIsASquareWaveOfItsFrequency) {
+  std::vector<int16_t> wave(sound::kSampleRate / 100);  // 10 ms
+  double phase = 0;
+  sound::Render(1000, wave.data(), int(wave.size()), phase);
+  int rises = 0, high = 0;
+  for (std::size_t i = 0; i < wave.size(); ++i) {
+    ASSERT_NE(wave[i], 0);
+    ASSERT_EQ(std::abs(wave[i]), std::abs(wave[0]));
+    high += wave[i] > 0;
+    if (i && wave[i] > 0 && wave[i - 1] < 0) ++rises;
+  }
+  EXPECT_NEAR(rises, 10, 1);
+  EXPECT_NEAR(high, int(wave.size()) / 2, 10);
+  sound::Render(0, wave.data(), int(wave.size()), phase);
+  for (int16_t v : wave) ASSERT_EQ(v, 0);
+}
+
+TEST(Speaker, HeadlessRunsStaySilentWindowRunsSoundWhereADeviceOpens) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::Options o;
+  o.headless = true;
+  std::string error;
+  ASSERT_TRUE(platform::Init(o, &error)) << error;
+  dos::Sound(440);
+  EXPECT_FALSE(sound::Playing());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  o.headless = false;
+  ASSERT_TRUE(platform::Init(o, &error)) << error;
+  dos::Sound(440);
+  EXPECT_TRUE(sound::Playing());
+  dos::NoSound();
+  EXPECT_FALSE(sound::Playing());
+  platform::Shutdown();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace

@@ -26,7 +26,10 @@ fail=0
 # must match a headless run given the same keys as tokens.
 run() {
   name=$1 tokens=$2; shift 2
-  "$pltview" --screenshot "$work/$name-live.png" "$plot" >"$work/$name.out" 2>&1 &
+  # The host's X, D-Bus and GL libraries keep a few blocks to the end, which
+  # a sanitizer build would report as ours; headless runs are still checked.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    "$pltview" --screenshot "$work/$name-live.png" "$plot" >"$work/$name.out" 2>&1 &
   pid=$!
   win=$(timeout 10 xdotool search --sync --name '^pltview - ' | head -1)
   if [ -z "$win" ]; then echo "$name: no window"; kill $pid; fail=1; return; fi

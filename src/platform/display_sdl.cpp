@@ -322,6 +322,8 @@ void Close() {
   if (win.window) SDL_DestroyWindow(win.window);
   win = Window{};
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last subsystem gone: let SDL release its host connections as well.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool IsOpen() { return win.window != nullptr; }

@@ -171,6 +171,11 @@ uint64_t PresentCount();
 }  // namespace display::sdl
 
 namespace sound {
+inline constexpr int kSampleRate = 48000;
+// n samples of the square wave of f hertz (silence for 0), going on from phase.
+void Render(unsigned f, int16_t* out, int n, double& phase);
+// A tone is sounding through an audio device.
+bool Playing();
 void Reset();
 void Start(unsigned hertz);
 void Stop();

@@ -9,7 +9,6 @@
 namespace sound {
 namespace {
 
-constexpr int kRate = 48000;
 constexpr int16_t kLevel = 3000;  // quiet: a speaker beep, not an alarm
 
 std::atomic<unsigned> hertz{0};
@@ -18,18 +17,7 @@ bool tried = false;
 double phase = 0;  // touched only by the audio thread
 
 void Fill(void*, Uint8* stream, int len) {
-  auto* out = reinterpret_cast<int16_t*>(stream);
-  const int n = len / 2;
-  const unsigned f = hertz.load();
-  for (int i = 0; i < n; ++i) {
-    if (f == 0) {
-      out[i] = 0;
-      continue;
-    }
-    phase += double(f) / kRate;
-    if (phase >= 1) phase -= int(phase);
-    out[i] = phase < 0.5 ? kLevel : -kLevel;
-  }
+  Render(hertz.load(), reinterpret_cast<int16_t*>(stream), len / 2, phase);
 }
 
 bool OpenDevice() {
@@ -37,7 +25,7 @@ bool OpenDevice() {
   tried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
-  want.freq = kRate;
+  want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 512;
@@ -48,6 +36,23 @@ bool OpenDevice() {
 }
 
 }  // namespace
+
+void Render(unsigned f, int16_t* out, int n, double& phase) {
+  for (int i = 0; i < n; ++i) {
+    if (f == 0) {
+      out[i] = 0;
+      continue;
+    }
+    phase += double(f) / kSampleRate;
+    if (phase >= 1) phase -= int(phase);
+    out[i] = phase < 0.5 ? kLevel : -kLevel;
+  }
+}
+
+bool Playing() {
+  return device != 0 && hertz.load() != 0 &&
+         SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
+}
 
 void Reset() {
   Close();
@@ -72,6 +77,7 @@ void Close() {
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device = 0;
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 }
 
