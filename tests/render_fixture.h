@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -59,7 +60,12 @@ inline void Begin(const plotbuild::Plot& records, double k = 1.0,
   pv::view.aspectY = static_cast<uint16_t>(yasp);
   pv::xform = {k, k, k, originX, originY};
 
-  static const std::string path = ScratchPath("records");
+  // One scratch file per test process, removed when the process ends.
+  static const struct Scratch {
+    std::string path = ScratchPath("records");
+    ~Scratch() { std::remove(path.c_str()); }
+  } scratch;
+  const std::string& path = scratch.path;
   records.Save(path);
   pv::reader.stream.Assign(path, 20002);
   pv::reader.stream.Reset();
