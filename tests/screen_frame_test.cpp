@@ -276,3 +276,57 @@ TEST_F(ScreenTest, StandardOutputDrawsOnceGraphicsRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// What each mode leaves current, found by drawing with it: the status
+// fields and the console draw with these settings.
+struct Settings {
+  const char* name;
+  pv::PanelMode mode;
+  int colour, fill, textSize, hJustify, vJustify;
+};
+
+const Settings kSettings[] = {
+    {"MainFrame", pv::MainFrame, 3, 3, 5, bgi::CENTER_TEXT, bgi::TOP_TEXT},
+    {"TextPanel", pv::TextPanel, 15, 15, 5, bgi::CENTER_TEXT, bgi::TOP_TEXT},
+    {"AboutPanel", pv::AboutPanel, 3, 3, 4, bgi::CENTER_TEXT, bgi::CENTER_TEXT},
+};
+
+class LeftSettings : public ScreenTest, public ::testing::WithParamInterface<Settings> {
+ protected:
+  // Clears the probe strip without touching the drawing state.
+  static void ClearProbe() {
+    for (int y = 380; y < 450; ++y)
+      for (int x = 200; x < 440; ++x) bgi::putpixel(x, y, 0);
+  }
+  static std::vector<uint8_t> ProbeText() {
+    ClearProbe();
+    bgi::outtextxy(320, 410, "Mg");
+    return Snapshot();
+  }
+};
+
+TEST_P(LeftSettings, AfterMode) {
+  const Settings& s = GetParam();
+  StartFrame();
+  if (s.mode != pv::MainFrame) pv::PanelWindow(100, 100, 540, 300, "", s.mode);
+  EXPECT_EQ(bgi::getcolor(), s.colour);
+  // Solid line of normal width: a line of 11 pixels, every one set.
+  ClearProbe();
+  bgi::line(210, 390, 220, 390);
+  EXPECT_EQ(CountIn(s.colour, 210, 389, 220, 391), 11);
+  const auto drawn = ProbeText();
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, s.textSize);
+  bgi::settextjustify(s.hJustify, s.vJustify);
+  EXPECT_TRUE(ProbeText() == drawn) << "text style or justification";
+  // The fill last: bar changes nothing else.
+  ClearProbe();
+  bgi::bar(210, 390, 220, 400);
+  EXPECT_EQ(CountIn(s.fill, 210, 390, 220, 400), 121);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LeftSettings, ::testing::ValuesIn(kSettings),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
