@@ -101,6 +101,10 @@ TEST_F(MainProgramTest, RedrawCycle) {
       {"PgDn Esc", 2},
       {"PgDn wait:2000 PgDn wait:2000", 3},
       {"Home", 2},
+      // The windows put back what they covered: no redraw.
+      {"Space", 1},
+      {"F1", 1},
+      {"Space Esc PgDn", 2},
   };
   const std::string path = Save(Plot().Header(0, 0, 8000, 6592));
   for (const Case& c : cases) {
