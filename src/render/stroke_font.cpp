@@ -98,7 +98,7 @@ constexpr GlyphEntry GlyphTable[kLastGlyph - kFirstGlyph + 1] = {
     G("qIFdmlaMD"),             //  53 5
     G("gSHDMalmdF"),            //  54 6
     G("IqpM"),                  //  55 7
-    G("PGHSgpodPEDMalmd"),      //  56 8
+    G("PGHSgpodPEDMalmdP"),     //  56 8
     G("nPGHSgplaM"),            //  57 9
     G("[Z XW"),                 //  58 :
     G("[Z XWL"),                //  59 ;
@@ -221,7 +221,7 @@ constexpr bool TableIsWellFormed() {
   for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
     const GlyphEntry& e = GlyphTable[c - kFirstGlyph];
     const bool blank = c == 32 || c == 127;
-    if (blank != (e.length == 0) || e.length > 25) return false;
+    if (blank != (e.length == 0) || e.length > 17) return false;
     for (int i = 0; i < 25; ++i) {
       const char s = e.strokes[i];
       if (i < e.length ? !(IsGridLetter(s) || s == ' ') : s != 0) return false;
