@@ -19,10 +19,11 @@ class Screen : public ::testing::Test {
  protected:
   // The 640 x 480 frame: DrawingArea (5, 43)-(614, 455); the plot
   // (0, 0)-(8000, 6592) fitted at 0.0625 pixels per unit.
-  void Start(bool mouse) {
+  void Start(bool mouse, bool ega = false) {
     platform::Options o;
     o.headless = true;
     o.noMouse = !mouse;
+    o.ega = ega;
     std::string error;
     ASSERT_TRUE(platform::Init(o, &error)) << error;
     started_ = true;

@@ -198,6 +198,33 @@ TEST_F(Thumbs, ThumbPlaces) {
   EXPECT_EQ(Pixel(576, 460), bgi::WHITE);
 }
 
+TEST_F(Thumbs, EgaControlsAreFifteenPixelsHigh) {
+  TearDown();
+  Start(true, true);
+  view.areaTop = 32;
+  view.areaBottom = 331;
+  EXPECT_EQ(ControlHeight(), 15);
+  // Track length 299 - 45 = 254.
+  EXPECT_EQ(VThumbY(0), 47);
+  EXPECT_EQ(VThumbY(1), 301);
+  struct Case {
+    const char* tokens;
+    int code;
+  };
+  const Case cases[] = {
+      {"click:625,20", cmd::PgDn},          // (614, 17)-(634, 32)
+      {"click:625,319", cmd::ScrollDown},   // (614, 317)-(634, 332)
+      {"click:625,330", cmd::PanDown},      // bottom band 321..331
+      {"click:20,340", cmd::ScrollLeft},    // (5, 332)-(25, 347)
+  };
+  for (const auto& c : cases) {
+    Script(c.tokens, false);
+    CommandCode code = 0;
+    EXPECT_TRUE(PollPointer(code));
+    EXPECT_EQ(code, c.code) << c.tokens;
+  }
+}
+
 TEST_F(Thumbs, DragsClampAndSetTheScrollPosition) {
   struct Case {
     const char* what;
