@@ -98,6 +98,16 @@ void BM_HugeCircleCrossingTheScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_HugeCircleCrossingTheScreen);
 
+void BM_HugeArcCrossingTheScreen(benchmark::State& state) {
+  OpenScreen();
+  const uint64_t w0 = bgi::workcount();
+  // The same outline as an arc from 80 to 100 degrees: the angle search
+  // comes on top of the walk.
+  for (auto _ : state) bgi::arc(320, 10000000 + 235, 80, 100, 10000000);
+  ReportWork(state, w0);
+}
+BENCHMARK(BM_HugeArcCrossingTheScreen);
+
 void BM_CircleOutsideTheViewport(benchmark::State& state) {
   OpenScreen();
   const uint64_t w0 = bgi::workcount();

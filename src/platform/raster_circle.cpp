@@ -43,8 +43,8 @@ struct Run {
 
   int64_t F(int64_t t) const {
     if (exact) {
-      const U d = U(4) * U(q) * U(q) * (U(p) * U(p) - U(t) * U(t));
-      const U s = d / (U(p) * U(p));
+      const U rest = U(p) * U(p) - U(t) * U(t);
+      const U s = p == q ? 4 * rest : U(4) * U(q) * U(q) * rest / (U(p) * U(p));
       return static_cast<int64_t>((ISqrt(s) + 1) / 2);
     }
     const long double pp = static_cast<long double>(p);
@@ -144,6 +144,41 @@ long double Angle(const Outline& o, int k, int64_t dx, int64_t dy) {
 
 constexpr long double kAngleSlack = 1e-9L;
 
+// g = qq4 (p^2 - t^2) - (2f - 1)^2 pp, with pp = p^2 and qq4 = 4 q^2 (or
+// both divided by p^2 when p = q), stays >= 0 while f is right; its changes
+// per step of t and of f are kept up by additions.
+template <class T>
+void WalkExact(const Outline& o, const Run& run, int k, bool isA, int64_t t0,
+               int64_t t1, int64_t f, T pp, T qq4) {
+  const int64_t sx = (k == 0 || k == 3) ? 1 : -1;
+  const int64_t sy = (k == 0 || k == 1) ? 1 : -1;
+  const int64_t w = Scr().width;
+  T g = qq4 * (T(run.p) * run.p - T(t0) * t0) - T(2 * f - 1) * (2 * f - 1) * pp;
+  T down = qq4 * (2 * T(t0) + 1);  // what the next step of t takes off
+  T up = pp * (8 * T(f) - 8);       // what the next step down of f gives
+  const T downStep = 2 * qq4, upStep = 8 * pp;
+  // Pointer steps for t + 1 and for f - 1.
+  const int64_t dt = isA ? sx : -sy * w, df = isA ? sy * w : -sx;
+  const int64_t dx0 = isA ? t0 : f, dy0 = isA ? f : t0;
+  uint8_t* px = Scr().pixels + (o.cy - sy * dy0) * w + (o.cx + sx * dx0);
+  *px = o.colour;
+  uint64_t steps = 0;
+  for (int64_t t = t0 + 1; t <= t1; ++t) {
+    g -= down;
+    down += downStep;
+    px += dt;
+    while (f > 0 && g < 0) {
+      g += up;
+      up -= upStep;
+      --f;
+      px += df;
+      ++steps;
+    }
+    *px = o.colour;
+  }
+  St().work += steps;
+}
+
 void WalkRun(const Outline& o, int k, bool isA, int64_t t0, int64_t t1) {
   const Run& run = isA ? o.runA : o.runB;
   const int64_t sx = (k == 0 || k == 3) ? 1 : -1;
@@ -151,31 +186,23 @@ void WalkRun(const Outline& o, int k, bool isA, int64_t t0, int64_t t1) {
   Screen& s = Scr();
   const int64_t w = s.width;
   int64_t f = run.F(t0);
-  const int64_t p = run.p, q = run.q;
-  // g = 4 q^2 (p^2 - t^2) - (2f - 1)^2 p^2 >= 0 while f is right.
-  I g = 0, pp = 0, qq4 = 0;
-  if (run.exact) {
-    pp = I(p) * p;
-    qq4 = I(4) * q * q;
-    g = qq4 * (pp - I(t0) * t0) - I(2 * f - 1) * (2 * f - 1) * pp;
-  }
-  for (int64_t t = t0; t <= t1; ++t) {
-    if (t > t0) {
-      if (run.exact) {
-        g -= qq4 * (2 * I(t) - 1);
-        while (f > 0 && g < 0) {
-          g += pp * (8 * I(f) - 8);
-          --f;
-          ++St().work;
-        }
-      } else {
-        f = run.F(t);
-      }
-    }
-    const int64_t dx = isA ? t : f, dy = isA ? f : t;
-    s.pixels[(o.cy - sy * dy) * w + (o.cx + sx * dx)] = o.colour;
-  }
   St().work += static_cast<uint64_t>(t1 - t0 + 1);
+  if (!run.exact) {
+    for (int64_t t = t0; t <= t1; ++t) {
+      if (t > t0) f = run.F(t);
+      const int64_t dx = isA ? t : f, dy = isA ? f : t;
+      s.pixels[(o.cy - sy * dy) * w + (o.cx + sx * dx)] = o.colour;
+    }
+    return;
+  }
+  // A round outline of moderate size divides the error term by p^2 and
+  // walks in 64 bits.
+  if (run.p == run.q && run.p < (int64_t(1) << 30)) {
+    WalkExact<int64_t>(o, run, k, isA, t0, t1, f, 1, 4);
+  } else {
+    WalkExact<I>(o, run, k, isA, t0, t1, f, I(run.p) * run.p,
+                 I(4) * run.q * run.q);
+  }
 }
 
 // The visible part of one run in quadrant k, cut to the arc's pieces.
