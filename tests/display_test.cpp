@@ -318,4 +318,17 @@ TEST(Speaker, HeadlessRunsStaySilentWindowRunsSoundWhereADeviceOpens) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST(NoDisplay, OpenFailsWithAMessageWhenNoWindowCanBeHad) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  platform::Options o;
+  std::string error;
+  ASSERT_TRUE(platform::Init(o, &error)) << error;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(display::Open(640, 480));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no window"), std::string::npos);
+  EXPECT_FALSE(display::IsOpen());
+  platform::Shutdown();
+  unsetenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace

@@ -68,13 +68,6 @@ uint8_t (*liveFlags)() = nullptr;
 // a key during a long redraw does not queue up minutes of repeats.
 constexpr std::size_t kBufferKeys = 16;
 
-void ReleaseScriptFlags() {
-  if (st.scriptFlagsDone) {
-    st.scriptFlags = 0;
-    st.scriptFlagsDone = false;
-  }
-}
-
 bool KeyWaiting() {
   if (st.pendingScan >= 0) return true;
   if (script::FrontKey()) return true;
@@ -147,14 +140,19 @@ void SetLiveFlagsSource(uint8_t (*source)()) { liveFlags = source; }
 
 void ToggleInsert() { st.insert = !st.insert; }
 
-void ReleaseScriptedFlags() { ReleaseScriptFlags(); }
+void ReleaseScriptedFlags() {
+  if (st.scriptFlagsDone) {
+    st.scriptFlags = 0;
+    st.scriptFlagsDone = false;
+  }
+}
 
 }  // namespace keyboard
 
 namespace dos {
 
 bool KeyPressed() {
-  keyboard::ReleaseScriptFlags();
+  keyboard::ReleaseScriptedFlags();
   display::Poll();
   if (keyboard::KeyWaiting()) return true;
   keyboard::IdlePass();
