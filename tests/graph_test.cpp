@@ -922,3 +922,45 @@ TEST_F(Graph, SmallFontKeepsCharactersApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Graph, InitgraphWithANamedDriver) {
+  struct Case { int driver, mode, result, height; } cases[] = {
+      {bgi::EGA, bgi::EGAHI, bgi::grOk, 350},
+      {bgi::VGA, bgi::VGAHI, bgi::grOk, 480},
+      {bgi::VGA, 0, bgi::grInvalidMode, 480},
+      {7, 0, bgi::grInvalidDriver, 480},
+      {bgi::DETECT, 0, bgi::grOk, 480},
+  };
+  for (const Case& c : cases) {
+    bgi::closegraph();
+    int gd = c.driver, gm = c.mode;
+    bgi::initgraph(&gd, &gm, "");
+    EXPECT_EQ(bgi::graphresult(), c.result) << c.driver << "," << c.mode;
+    if (c.result == bgi::grOk) {
+      EXPECT_EQ(bgi::getmaxy() + 1, c.height);
+      EXPECT_TRUE(bgi::graphicsactive());
+    } else {
+      EXPECT_EQ(gd, c.result);
+      EXPECT_FALSE(bgi::graphicsactive());
+    }
+  }
+}
+
+TEST_F(Graph, MillionVertexPolygonCostsItsVerticesAndPixels) {
+  std::vector<bgi::pointtype> p(1000000);
+  for (size_t i = 0; i < p.size(); ++i) {
+    const double a = 2 * M_PI * double(i) / double(p.size());
+    p[i] = {static_cast<int>(320 + 200 * std::cos(a)),
+            static_cast<int>(240 + 200 * std::sin(a))};
+  }
+  const uint64_t w0 = bgi::workcount();
+  bgi::setfillstyle(bgi::SOLID_FILL, 4);
+  bgi::fillpoly(static_cast<int>(p.size()), p.data());
+  EXPECT_LT(bgi::workcount() - w0, 3000000u);
+  EXPECT_EQ(At(320, 240), 4);
+  EXPECT_EQ(At(320, 30), 0);
+}
+
+}  // namespace
