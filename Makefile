@@ -10,7 +10,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev \
 SAN_PACKAGES := clang libclang-rt-14-dev
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all build deps deps-san run test test-san bench clean
+.PHONY: all build deps deps-san run test test-san fuzz bench clean
 
 all: build
 
@@ -56,8 +56,20 @@ test-san: deps deps-san
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && ctest --output-on-failure -j $(JOBS)
 
+# The libFuzzer target on the whole drawing path: replays the saved corpus,
+# then fuzzes for FUZZ_SECONDS with a per-input time limit.
+FUZZ_SECONDS ?= 180
+fuzz: deps deps-san
+	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLTVIEW_FUZZ=ON -DPLTVIEW_BENCH=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target plot_fuzz plot_replay
+	$(BUILD)-fuzz/fuzz/plot_replay fuzz/corpus fuzz/seeds
+	mkdir -p $(BUILD)-fuzz/corpus
+	$(BUILD)-fuzz/fuzz/plot_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	  -dict=fuzz/plot.dict -artifact_prefix=$(BUILD)-fuzz/ -print_final_stats=1 \
+	  $(BUILD)-fuzz/corpus fuzz/corpus fuzz/seeds
+
 bench: build
 	$(BUILD)/pltview_bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-san
+	rm -rf $(BUILD) $(BUILD)-san $(BUILD)-fuzz

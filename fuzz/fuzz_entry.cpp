@@ -1,0 +1,103 @@
+#include "fuzz_entry.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "input/main_program.h"
+
+namespace pvfuzz {
+namespace {
+
+// View commands as --keys tokens. Bands start at the pointer and span a few
+// steps, so chains of them reach very high magnifications.
+const char* const kCommands[] = {
+    "",
+    "PgDn",
+    "PgUp",
+    "Shift+Right",
+    "Shift+Left",
+    "Shift+Up",
+    "Shift+Down",
+    "Ctrl+T",
+    "Ctrl+U",
+    "Ctrl+V",
+    "Ctrl+W",
+    "Home",
+    "Del",
+    "Enter Right Down Enter",
+    "Enter Left Left Up Enter",
+    "- - - - - - - - - Enter Right Right Right Right Right Right Down Down Down Down Down Down Enter",
+    "+ + + + + + + + + + + + + + + + + + + + Enter Right Down Enter",
+    "Right Right Right Down Down",
+    "Left Left Up Up Up",
+    "F1 a",
+    "Space a",
+    "click:320,240",
+    "click:10,250",
+    "click:320,50",
+    "down:320,465 move:100,465 up:100,465",
+    "down:625,240 move:625,60 up:625,60",
+    "click:600,35",
+    "click:580,35",
+    "click:560,35",
+    "rclick:300,300",
+    "PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn",
+    "Enter Esc",
+};
+constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+
+std::string TempName(const char* ext) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string base = dir && *dir ? dir : "/tmp";
+  return base + "/pltfuzz" + std::to_string(getpid()) + ext;
+}
+
+}  // namespace
+
+std::vector<std::string> OptionsFor(const uint8_t* data, std::size_t size) {
+  std::vector<std::string> args{"pltview", "--headless"};
+  const uint8_t flags = size > 0 ? data[0] : 0;
+  if (flags & 1) args.push_back("--ega");
+  if (flags & 2) args.push_back("--no-mouse");
+  std::string keys;
+  for (std::size_t i = 1; i < kControlBytes && i < size; ++i) {
+    const char* c = kCommands[data[i] % kCommandCount];
+    if (!*c) continue;
+    if (!keys.empty()) keys += ' ';
+    keys += c;
+  }
+  if (!keys.empty()) {
+    args.push_back("--keys");
+    args.push_back(keys);
+  }
+  return args;
+}
+
+int RunOne(const uint8_t* data, std::size_t size) {
+  static const std::string plot = TempName(".PLT");
+  static const std::string listing = TempName(".LST");
+  const std::size_t skip = size < kControlBytes ? size : kControlBytes;
+  FILE* f = std::fopen(plot.c_str(), "wb");
+  if (!f) std::abort();
+  if (size > skip && std::fwrite(data + skip, 1, size - skip, f) != size - skip) std::abort();
+  if (std::fclose(f) != 0) std::abort();
+
+  std::vector<std::string> args = OptionsFor(data, size);
+  args.push_back("--");
+  args.push_back(plot);
+  if (size > 0 && (data[0] & 4)) args.push_back(listing);
+  return pv::RunProgram(args);
+}
+
+void SilenceConsole() {
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+}
+
+}  // namespace pvfuzz
