@@ -1,8 +1,10 @@
 #include "fuzz_entry.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,10 +51,30 @@ const char* const kCommands[] = {
 };
 constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 
-std::string TempName(const char* ext) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string base = dir && *dir ? dir : "/tmp";
-  return base + "/pltfuzz" + std::to_string(getpid()) + ext;
+// The viewer keeps DOS names: a base name of at most 8 characters and a
+// path of at most 40. So each process gets a short directory of its own
+// (parallel fuzzing jobs never share a file) holding short fixed names.
+char workDir[64];
+
+void RemoveWorkDir() {
+  const std::string d = workDir;
+  unlink((d + "/IN.PLT").c_str());
+  unlink((d + "/OUT.LST").c_str());
+  rmdir(workDir);
+}
+
+std::string WorkDir() {
+  if (!*workDir) {
+    const char* env = std::getenv("TMPDIR");
+    std::string base = env && *env ? env : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string d = base + "/pvf" + std::to_string(getpid());
+    if (d.size() > 32) d = "/tmp/pvf" + std::to_string(getpid());
+    if (mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) std::abort();
+    std::snprintf(workDir, sizeof workDir, "%s", d.c_str());
+    std::atexit(RemoveWorkDir);
+  }
+  return workDir;
 }
 
 }  // namespace
@@ -77,8 +99,8 @@ std::vector<std::string> OptionsFor(const uint8_t* data, std::size_t size) {
 }
 
 int RunOne(const uint8_t* data, std::size_t size) {
-  static const std::string plot = TempName(".PLT");
-  static const std::string listing = TempName(".LST");
+  static const std::string plot = WorkDir() + "/IN.PLT";
+  static const std::string listing = WorkDir() + "/OUT.LST";
   const std::size_t skip = size < kControlBytes ? size : kControlBytes;
   FILE* f = std::fopen(plot.c_str(), "wb");
   if (!f) std::abort();
