@@ -55,21 +55,16 @@ constexpr int kR = 32767;  // largest radius word
 constexpr int kW = 255;    // largest width byte
 constexpr int kMany = 1000000;
 
-enum class Place {
-  Centred,    // key point at the middle of the area
-  Crossing,   // the outline runs through the middle of the area
-  Tangent,    // the outline touches the area's bottom edge from below
-  Corner,     // the outline runs through the area's top-left corner
-  OffScreen,  // everything well outside the area
-};
+// Where the drawing point (0, 0) lands, in viewport pixels, for k pixels
+// per drawing unit.
+using Placement = std::function<std::pair<double, double>(double k)>;
 
 struct WorkCase {
   std::string name;
   std::function<Plot()> record;  // one record without a header, built
                                  // only when its case runs
   double zoom;
-  Place place;
-  long radiusUnits;  // for the circular placements: the outline's radius
+  Placement place;
   uint64_t screens;  // bound: this many full-screen fills ...
 };
 // ... plus this much per word of the record (reading and setting up a
@@ -78,6 +73,40 @@ constexpr uint64_t kPerWord = 8;
 
 void PrintTo(const WorkCase& c, std::ostream* os) { *os << c.name; }
 
+std::pair<double, double> AtCentre(double) { return {kAreaW / 2.0, kAreaH / 2.0}; }
+
+// Placements of a ring of radius kR and width kW centred on (0, 0).
+struct RingPlace {
+  const char* name;
+  std::pair<double, double> (*at)(double r, double w);
+};
+constexpr RingPlace kRingPlaces[] = {
+    // The ring encloses the whole area.
+    {"centred",
+     [](double, double) {
+       return std::pair{kAreaW / 2.0, kAreaH / 2.0};
+     }},
+    // Its top runs through the middle of the area.
+    {"crossing",
+     [](double r, double) {
+       return std::pair{kAreaW / 2.0, kAreaH / 2.0 + r};
+     }},
+    // Its outer edge touches the area's bottom edge from below.
+    {"tangent",
+     [](double r, double w) {
+       return std::pair{kAreaW / 2.0, kAreaH + r + w};
+     }},
+    // Its rightmost part runs through the area's top-left corner.
+    {"corner",
+     [](double r, double) {
+       return std::pair{-r, 0.0};
+     }},
+    {"offscreen",
+     [](double r, double w) {
+       return std::pair{kAreaW / 2.0, kAreaH + r + w + 1000};
+     }},
+};
+
 Plot Ring(int code, int width) {
   Plot p;
   if (code == 0x80A5) return p.Circle(0, 0, kR, width);
@@ -85,8 +114,10 @@ Plot Ring(int code, int width) {
   return p.Arc(0, 0, kR, 0, 1, -1, width);
 }
 
-Plot LongText(int height, int rotation, int justify) {
-  return Plot().Text(0, 0, std::string(300, static_cast<char>(0x86)), height, rotation, justify);
+// 255 kept characters of many strokes (and 45 dropped ones), anchored at
+// (0, 0) by the cell's lower left corner.
+Plot LongText(int height, int rotation) {
+  return Plot().Text(0, 0, std::string(300, static_cast<char>(0x86)), height, rotation, 34);
 }
 
 // A text record whose character groups run to the end of the file.
@@ -110,102 +141,94 @@ Plot Zigzag(int n, int xFrom, int xTo, int yLow, int yHigh) {
 
 std::vector<WorkCase> WorkCases() {
   std::vector<WorkCase> cases;
-  for (int code : {0x80A5, 0x807A}) {
-    const char* kind = code == 0x80A5 ? "circle" : "arc";
-    for (double zoom : {1.0, 1e4}) {
-      for (Place place :
-           {Place::Centred, Place::Crossing, Place::Tangent, Place::Corner, Place::OffScreen}) {
-        static const char* const kPlaces[] = {"centred", "crossing", "tangent", "corner",
-                                              "offscreen"};
-        cases.push_back({std::string(kind) + (zoom == 1 ? "_zoom1_" : "_zoom1e4_") +
-                             kPlaces[static_cast<int>(place)],
-                         [code] { return Ring(code, kW); }, zoom, place, kR, 4});
+  const std::pair<double, const char*> zooms[] = {{1.0, "_zoom1"}, {1e4, "_zoom1e4"}};
+  for (auto [zoom, z] : zooms) {
+    for (int code : {0x80A5, 0x807A}) {
+      for (const RingPlace& rp : kRingPlaces) {
+        cases.push_back({std::string(code == 0x80A5 ? "circle" : "arc") + z + "_" + rp.name,
+                         [code] { return Ring(code, kW); }, zoom,
+                         [at = rp.at](double k) {
+                           return at(static_cast<long>(kR * k), static_cast<long>(kW * k / 2));
+                         },
+                         4});
       }
     }
-  }
-  for (double zoom : {1.0, 1e4}) {
-    const bool z1 = zoom == 1;
-    cases.push_back({z1 ? "segment_zoom1" : "segment_zoom1e4",
+    const std::string zs = z;
+    // Corner to corner through the middle of the area.
+    cases.push_back({"segment" + zs,
                      [] { return Plot().Segment(-32768, -32768, 32767, 32767, kW); }, zoom,
-                     Place::Centred, 0, 4});
-    cases.push_back({z1 ? "hsegment_zoom1" : "hsegment_zoom1e4",
-                     [] { return Plot().Segment(-32768, 0, 32767, 0, kW); }, zoom, Place::Centred,
-                     0, 4});
-    cases.push_back({z1 ? "vsegment_zoom1" : "vsegment_zoom1e4",
-                     [] { return Plot().Segment(0, -32768, 0, 32767, kW); }, zoom, Place::Centred,
-                     0, 4});
-    cases.push_back({z1 ? "rect_zoom1" : "rect_zoom1e4",
-                     [] { return Plot().Rect(-32768, -32768, 32767, 32767, kW); }, zoom,
-                     Place::Centred, 0, 4});
-    cases.push_back({z1 ? "filled_rect_zoom1" : "filled_rect_zoom1e4",
-                     [] { return Plot().FilledRect(-32768, -32768, 32767, 32767); }, zoom,
-                     Place::Centred, 0, 4});
-    cases.push_back({z1 ? "mask_zoom1" : "mask_zoom1e4", [] { return Plot().Mask(0, 0); }, zoom,
-                     Place::Centred, 0, 4});
-    // The whole text lies across the area: its strokes are cut to it.
-    cases.push_back({z1 ? "text_tall_zoom1" : "text_tall_zoom1e4",
-                     [] { return LongText(32767, 0, 27); }, zoom, Place::Centred, 0, 4});
-    cases.push_back({z1 ? "text_tall_turned_zoom1" : "text_tall_turned_zoom1e4",
-                     [] { return LongText(32767, 3, 43); }, zoom, Place::Centred, 0, 4});
+                     AtCentre, 4});
+    cases.push_back({"hsegment" + zs, [] { return Plot().Segment(-32768, 0, 32767, 0, kW); }, zoom,
+                     AtCentre, 4});
+    cases.push_back({"vsegment" + zs, [] { return Plot().Segment(0, -32768, 0, 32767, kW); }, zoom,
+                     AtCentre, 4});
+    // The corner (-32768, -32768) in the middle of the area: two wide sides
+    // run across it.
+    for (const char* what : {"rect", "filled_rect"}) {
+      const bool filled = what[0] == 'f';
+      cases.push_back({what + zs,
+                       [filled] {
+                         return filled ? Plot().FilledRect(-32768, -32768, 32767, 32767)
+                                       : Plot().Rect(-32768, -32768, 32767, 32767, kW);
+                       },
+                       zoom,
+                       [](double k) {
+                         return std::pair{kAreaW / 2.0 + 32768 * k, kAreaH / 2.0 - 32768 * k};
+                       },
+                       4});
+    }
+    cases.push_back({"mask" + zs, [] { return Plot().Mask(0, 0); }, zoom, AtCentre, 4});
+    // Letters of the greatest height, placed so that the upright stroke of
+    // the first one (font x 375, y 125 to 875) runs across the area.
+    constexpr double kH = 32767 / 1000.0;
+    cases.push_back({"text_tall" + zs, [] { return LongText(32767, 0); }, zoom,
+                     [](double k) {
+                       return std::pair{kAreaW / 2.0 - 375 * k * kH, kAreaH / 2.0 + 500 * k * kH};
+                     },
+                     4});
+    // Turned to run down the screen: font x runs along screen y.
+    cases.push_back({"text_tall_turned" + zs, [] { return LongText(32767, 3); }, zoom,
+                     [](double k) {
+                       return std::pair{kAreaW / 2.0 - 500 * k * kH, kAreaH / 2.0 - 375 * k * kH};
+                     },
+                     4});
   }
-  // Small letters: all 255 kept characters are on screen.
-  cases.push_back(
-      {"text_small_many_strokes", [] { return LongText(100, 0, 33); }, 1.0, Place::Corner, 0, 4});
-  cases.push_back(
-      {"text_1mb_no_end", [] { return EndlessText(1 << 20); }, 1.0, Place::Corner, 0, 4});
+  // Small letters: a row of 255 many-stroke characters across the area.
+  cases.push_back({"text_small_many_strokes", [] { return LongText(100, 0); }, 1.0,
+                   [](double) {
+                     return std::pair{0.0, kAreaH / 2.0};
+                   },
+                   4});
+  cases.push_back({"text_1mb_no_end", [] { return EndlessText(1 << 20); }, 1.0,
+                   [](double) {
+                     return std::pair{0.0, kAreaH / 2.0};
+                   },
+                   4});
 
   // Edges left of the area that cross every row: they only decide which
   // spans are inside, so walking them row by row would cost rows x edges.
   cases.push_back({"polygon_1e6_left_of_area",
-                   [] { return Zigzag(kMany, -32768, -30000, -32768, 32767); }, 1.0, Place::Centred,
-                   0, 4});
+                   [] { return Zigzag(kMany, -32768, -30000, -32768, 32767); }, 1.0, AtCentre, 4});
   cases.push_back({"polygon_1e6_right_of_area",
-                   [] { return Zigzag(kMany, 30000, 32767, -32768, 32767); }, 1.0, Place::Centred,
-                   0, 4});
+                   [] { return Zigzag(kMany, 30000, 32767, -32768, 32767); }, 1.0, AtCentre, 4});
   cases.push_back({"polygon_1e6_far_above",
-                   [] { return Zigzag(kMany, -32768, 32767, 30000, 32767); }, 1e4, Place::Centred,
-                   0, 4});
+                   [] { return Zigzag(kMany, -32768, 32767, 30000, 32767); }, 1e4, AtCentre, 4});
   // Every vertex on one of two neighbouring pixels.
-  cases.push_back({"polygon_1e6_on_two_pixels", [] { return Zigzag(kMany, 0, 16, 0, 16); }, 1.0,
-                   Place::Centred, 0, 4});
+  cases.push_back(
+      {"polygon_1e6_on_two_pixels", [] { return Zigzag(kMany, 0, 16, 0, 16); }, 1.0, AtCentre, 4});
   // Every edge crosses the whole area, so every edge is a drawn outline
   // there: a thousand of them, not a million, to stay within screen fills.
   cases.push_back({"polygon_1e3_through_area",
-                   [] { return Zigzag(1000, -3000, 3000, -32768, 32767); }, 1.0, Place::Centred, 0,
-                   8});
+                   [] { return Zigzag(1000, -3000, 3000, -32768, 32767); }, 1.0, AtCentre, 8});
   return cases;
 }
 
 // Puts the drawing point (0, 0) at viewport pixel (px, py) with k pixels
 // per drawing unit.
-void PlaceOrigin(double k, double px, double py) {
+void PlaceOrigin(double k, std::pair<double, double> at) {
   pv::xform.kx = pv::xform.ky = pv::xform.kw = k;
-  pv::xform.originX = -px / k;
-  pv::xform.originY = py / k;
-}
-
-void Position(const WorkCase& c) {
-  const double k = kFit * c.zoom;
-  const double r = static_cast<long>(c.radiusUnits * k);
-  const double w = static_cast<long>(kW * k / 2);
-  switch (c.place) {
-    case Place::Centred:
-      PlaceOrigin(k, kAreaW / 2.0, kAreaH / 2.0);
-      break;
-    case Place::Crossing:
-      PlaceOrigin(k, kAreaW / 2.0, kAreaH / 2.0 + r);
-      break;
-    case Place::Tangent:
-      PlaceOrigin(k, kAreaW / 2.0, kAreaH + r + w);
-      break;
-    case Place::Corner:
-      // (r, 0) from the centre in the corner: the ring's rightmost part.
-      PlaceOrigin(k, -r, 0);
-      break;
-    case Place::OffScreen:
-      PlaceOrigin(k, kAreaW / 2.0, kAreaH + r + w + 1000);
-      break;
-  }
+  pv::xform.originX = -at.first / k;
+  pv::xform.originY = at.second / k;
 }
 
 class DrawingWorkTest : public ::testing::TestWithParam<WorkCase> {
@@ -250,11 +273,14 @@ class DrawingWorkTest : public ::testing::TestWithParam<WorkCase> {
 
 TEST_P(DrawingWorkTest, CostWithinScreenFillsAndWords) {
   const WorkCase& c = GetParam();
-  Position(c);
+  const double k = kFit * c.zoom;
+  PlaceOrigin(k, c.place(k));
   const Plot record = c.record();
   const uint64_t words = record.bytes.size() / 2;
   const uint64_t bound = c.screens * kScreenFill + kPerWord * words;
   const uint64_t work = Work(record);
+  fprintf(stderr, "WORK %s %llu words %llu screens %.3f\n", c.name.c_str(),
+          (unsigned long long)work, (unsigned long long)words, work / double(kScreenFill));
   EXPECT_LE(work, bound) << c.name << ": " << work << " steps for " << words << " words, "
                          << static_cast<double>(work) / kScreenFill << " screen fills";
 }
@@ -265,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(WorstRecords, DrawingWorkTest, ::testing::ValuesIn(Work
 // The counter must see drawing at all, or every bound above holds trivially:
 // a ring crossing the area touches at least its visible arc.
 TEST_F(DrawingWorkTest, CounterSeesVisibleDrawing) {
-  PlaceOrigin(kFit, kAreaW / 2.0, kAreaH / 2.0);
+  PlaceOrigin(kFit, AtCentre(kFit));
   EXPECT_GE(Work(Plot().FilledRect(-1600, -1600, 1600, 1600)), 200u * 200u);
   EXPECT_GE(Work(Plot().Circle(0, 0, 1600, 0)), 300u);
 }
