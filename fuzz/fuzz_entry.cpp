@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "input/main_program.h"
+#include "input/plot_reader.h"
+#include "platform/graph.h"
 
 namespace pvfuzz {
 namespace {
@@ -50,6 +53,12 @@ const char* const kCommands[] = {
     "Enter Esc",
 };
 constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+
+constexpr uint64_t kScreenPixels = 640 * 480;
+constexpr uint64_t kScreensPerStep = 16;
+// A word of a text may be two characters of long strokes, one of a wide
+// ring some screen fills of outlines: the bound is for that much.
+constexpr uint64_t kWorkPerWord = 1 << 17;
 
 // The viewer keeps DOS names: a base name of at most 8 characters and a
 // path of at most 40. So each process gets a short directory of its own
@@ -98,7 +107,7 @@ std::vector<std::string> OptionsFor(const uint8_t* data, std::size_t size) {
   return args;
 }
 
-int RunOne(const uint8_t* data, std::size_t size) {
+Outcome RunOne(const uint8_t* data, std::size_t size) {
   static const std::string plot = WorkDir() + "/IN.PLT";
   static const std::string listing = WorkDir() + "/OUT.LST";
   const std::size_t skip = size < kControlBytes ? size : kControlBytes;
@@ -111,7 +120,18 @@ int RunOne(const uint8_t* data, std::size_t size) {
   args.push_back("--");
   args.push_back(plot);
   if (size > 0 && (data[0] & 4)) args.push_back(listing);
-  return pv::RunProgram(args);
+
+  uint64_t steps = 1;  // the first pass, then one for every token
+  const auto keys = std::find(args.begin(), args.end(), "--keys");
+  if (keys != args.end()) steps += 1 + std::count(keys[1].begin(), keys[1].end(), ' ');
+  const uint64_t workBefore = bgi::workcount();
+  Outcome out;
+  out.exitCode = pv::RunProgram(args);
+  const uint64_t workAfter = bgi::workcount();
+  // The graphics start-up may set the counter back to 0.
+  out.work = workAfter >= workBefore ? workAfter - workBefore : workAfter;
+  out.workLimit = kScreensPerStep * kScreenPixels * steps + kWorkPerWord * pv::reader.wordsRead;
+  return out;
 }
 
 void SilenceConsole() {

@@ -17,8 +17,21 @@ inline constexpr std::size_t kControlBytes = 8;
 // The command line the control bytes stand for (without the file names).
 std::vector<std::string> OptionsFor(const uint8_t* data, std::size_t size);
 
-// Runs the viewer headless on the input; returns its exit code.
-int RunOne(const uint8_t* data, std::size_t size);
+struct Outcome {
+  int exitCode = 0;
+  uint64_t work = 0;       // pixels touched and steps taken by the drawing
+  uint64_t workLimit = 0;  // what the run may cost (see RunOne)
+  // Ended by itself as a viewer should (drawn and left, or no plot), at a
+  // cost within its limit.
+  bool ok() const { return (exitCode == 0 || exitCode == 100) && work <= workLimit; }
+};
+
+// Runs the viewer headless on the input. The limit allows a number of
+// screen fills for each drawing pass and each command (windows, bands,
+// thumbs) and a generous amount for every word read, so that only work
+// that grows with something never shown (a huge outline walked off
+// screen, a loop that re-reads nothing) exceeds it.
+Outcome RunOne(const uint8_t* data, std::size_t size);
 
 // Keeps the viewer's console text off the terminal while fuzzing.
 void SilenceConsole();
