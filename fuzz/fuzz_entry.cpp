@@ -16,46 +16,84 @@
 namespace pvfuzz {
 namespace {
 
-// View commands as --keys tokens. Bands start at the pointer and span a few
-// steps, so chains of them reach very high magnifications.
+// View commands as --keys tokens, 64 of them, so that a control byte picks
+// one evenly. Most change what is drawn (zoom, scrolls, pans, bands, the
+// clipping switch); the help and information windows, which cost much and
+// show little of the plot, have one entry each. Bands start at the pointer
+// and span a few steps, so chains of them reach very high magnifications.
+// Mouse positions are those of the 640 x 480 frame (on the 350-line screen
+// they land elsewhere, which is as good a test).
 const char* const kCommands[] = {
     "",
     "PgDn",
     "PgUp",
+    "PgDn PgDn PgDn PgDn PgDn",
+    "PgUp PgUp PgUp PgUp PgUp",
+    "PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn",
     "Shift+Right",
     "Shift+Left",
     "Shift+Up",
     "Shift+Down",
+    "Shift+Right Shift+Right Shift+Right Shift+Right Shift+Right",
+    "Shift+Left Shift+Left Shift+Left Shift+Left Shift+Left",
+    "Shift+Down Shift+Down Shift+Down Shift+Down Shift+Down",
+    "Shift+Up Shift+Up Shift+Up Shift+Up Shift+Up",
     "Ctrl+T",
     "Ctrl+U",
     "Ctrl+V",
     "Ctrl+W",
+    "Ctrl+T Ctrl+T Ctrl+T Ctrl+T Ctrl+T Ctrl+T Ctrl+T Ctrl+T",
+    "Ctrl+U Ctrl+U Ctrl+U Ctrl+U Ctrl+U Ctrl+U Ctrl+U Ctrl+U",
+    "Ctrl+V Ctrl+V Ctrl+V Ctrl+V Ctrl+V Ctrl+V Ctrl+V Ctrl+V",
+    "Ctrl+W Ctrl+W Ctrl+W Ctrl+W Ctrl+W Ctrl+W Ctrl+W Ctrl+W",
     "Home",
+    "Home PgDn PgDn",
     "Del",
+    "Del PgDn",
     "Enter Right Down Enter",
     "Enter Left Left Up Enter",
+    "Enter Right Right Right Up Up Enter",
+    "Enter Down Down Down Down Down Right Enter",
+    "Enter Right Right Right Right Right Down Enter",
     "- - - - - - - - - Enter Right Right Right Right Right Right Down Down Down Down Down Down Enter",
     "+ + + + + + + + + + + + + + + + + + + + Enter Right Down Enter",
+    "Enter Right Enter",
+    "Enter Right Right Down Esc",
+    "Enter Esc",
     "Right Right Right Down Down",
     "Left Left Up Up Up",
+    "= = = = = Left Left Left Left Up Up Up Up",
+    "Ins",
+    "0",
     "F1 a",
     "Space a",
     "click:320,240",
-    "click:10,250",
-    "click:320,50",
-    "down:320,465 move:100,465 up:100,465",
-    "down:625,240 move:625,60 up:625,60",
-    "click:600,35",
-    "click:580,35",
-    "click:560,35",
+    "click:200,150 move:260,200 click:260,200",
+    "move:100,100 move:500,400",
+    "click:8,250",
+    "click:610,250",
+    "click:320,46",
+    "click:320,452",
+    "click:8,46",
+    "down:320,466 move:100,466 up:100,466",
+    "down:320,466 move:600,466 up:600,466",
+    "down:624,240 move:624,60 up:624,60",
+    "down:624,240 move:624,440 up:624,440",
+    "click:584,33",
+    "click:604,33",
+    "click:624,33",
+    "click:15,466",
+    "click:604,466",
+    "click:624,53",
+    "click:624,446",
     "rclick:300,300",
-    "PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn",
-    "Enter Esc",
+    "mclick:300,300",
 };
 constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
+static_assert(kCommandCount == 64);
 
 constexpr uint64_t kScreenPixels = 640 * 480;
-constexpr uint64_t kScreensPerStep = 16;
+constexpr uint64_t kScreensPerStep = 8;
 // A word of a text may be two characters of long strokes, one of a wide
 // ring some screen fills of outlines: the bound is for that much.
 constexpr uint64_t kWorkPerWord = 1 << 17;
