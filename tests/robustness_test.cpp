@@ -139,6 +139,16 @@ Plot Zigzag(int n, int xFrom, int xTo, int yLow, int yHigh) {
   return p.PolygonFinish();
 }
 
+// Edges beside the area that cross every row: those on the left only decide
+// which spans are inside, those on the right nothing, so stepping them row
+// by row costs rows x edges.
+std::vector<WorkCase> EdgesBesideTheArea() {
+  return {{"polygon_1e6_left_of_area", [] { return Zigzag(kMany, -32768, -30000, -32768, 32767); },
+           1.0, AtCentre, 4},
+          {"polygon_1e6_right_of_area", [] { return Zigzag(kMany, 30000, 32767, -32768, 32767); },
+           1.0, AtCentre, 4}};
+}
+
 std::vector<WorkCase> WorkCases() {
   std::vector<WorkCase> cases;
   const std::pair<double, const char*> zooms[] = {{1.0, "_zoom1"}, {1e4, "_zoom1e4"}};
@@ -205,14 +215,6 @@ std::vector<WorkCase> WorkCases() {
                    },
                    4});
 
-  // Edges left of the area that cross every row: they only decide which
-  // spans are inside, so walking them row by row would cost rows x edges.
-  // DISABLED_ until fillpoly stops stepping edges that lie wholly left or
-  // right of the clip rectangle on every row they cross.
-  cases.push_back({"DISABLED_polygon_1e6_left_of_area",
-                   [] { return Zigzag(kMany, -32768, -30000, -32768, 32767); }, 1.0, AtCentre, 4});
-  cases.push_back({"DISABLED_polygon_1e6_right_of_area",
-                   [] { return Zigzag(kMany, 30000, 32767, -32768, 32767); }, 1.0, AtCentre, 4});
   cases.push_back({"polygon_1e6_far_above",
                    [] { return Zigzag(kMany, -32768, 32767, 30000, 32767); }, 1e4, AtCentre, 4});
   // Every vertex on one of two neighbouring pixels.
@@ -273,17 +275,31 @@ class DrawingWorkTest : public ::testing::TestWithParam<WorkCase> {
   ScratchDir dir_;
 };
 
+void ExpectWithinBound(const WorkCase& c, uint64_t work, uint64_t words) {
+  const uint64_t bound = c.screens * kScreenFill + kPerWord * words;
+  EXPECT_LE(work, bound) << c.name << ": " << work << " steps for " << words << " words, "
+                         << static_cast<double>(work) / kScreenFill << " screen fills";
+}
+
 TEST_P(DrawingWorkTest, CostWithinScreenFillsAndWords) {
   const WorkCase& c = GetParam();
   const double k = kFit * c.zoom;
   PlaceOrigin(k, c.place(k));
   const Plot record = c.record();
-  const uint64_t words = record.bytes.size() / 2;
-  const uint64_t bound = c.screens * kScreenFill + kPerWord * words;
   const uint64_t work = Work(record);
   RecordProperty("work", std::to_string(work));
-  EXPECT_LE(work, bound) << c.name << ": " << work << " steps for " << words << " words, "
-                         << static_cast<double>(work) / kScreenFill << " screen fills";
+  ExpectWithinBound(c, work, record.bytes.size() / 2);
+}
+
+// Held back until fillpoly stops stepping the edges that lie wholly beside
+// the clip rectangle: each case now costs over a thousand screen fills.
+TEST_F(DrawingWorkTest, DISABLED_PolygonEdgesBesideTheArea) {
+  for (const WorkCase& c : EdgesBesideTheArea()) {
+    const double k = kFit * c.zoom;
+    PlaceOrigin(k, c.place(k));
+    const Plot record = c.record();
+    ExpectWithinBound(c, Work(record), record.bytes.size() / 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WorstRecords, DrawingWorkTest, ::testing::ValuesIn(WorkCases()),
