@@ -111,6 +111,7 @@ BLUE=0000aa
 AREA="5 43 610 413"
 THUMB_ROW=460
 SCALE_FIELD="450 25 112 17"
+STEP_FIELD="370 25 81 17"
 
 "$PLTVIEW" --scale 1 "$PLOT" >"$WORK/viewer.out" 2>&1 &
 VIEWER_PID=$!
@@ -222,6 +223,21 @@ shot infoclosed
 [ "$(region infoclosed 100 100 441 171)" = "$(region zone 100 100 441 171)" ] ||
   fail "closing the information window did not restore the screen"
 echo "ok: information window opened and closed by a click"
+
+# "+" rewrites the step field; Home brings back the whole plot, the
+# centred thumbs and zoom 1.
+xdotool key plus
+sleep 0.5
+shot step
+[ "$(region step $STEP_FIELD)" != "$(region infoclosed $STEP_FIELD)" ] ||
+  fail "+ left the step field as it was"
+xdotool key Home
+sleep 1.5
+shot home
+expect_pixel home 300 $THUMB_ROW $WHITE "Home centred the thumb"
+[ "$(region home $SCALE_FIELD)" = "$(region start $SCALE_FIELD)" ] ||
+  fail "Home did not bring back the scale field of zoom 1"
+echo "ok: step key and Home"
 
 # Esc ends the program with exit code 0.
 xdotool key Escape
