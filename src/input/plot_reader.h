@@ -25,9 +25,7 @@ inline uint16_t ReadWord() {
   // A word beyond the budget is beyond the file's last whole word: it reads
   // as past the end, so a trailing odd byte is never taken into a record.
   if (reader.bytesLeft < 0) return 0x1A1A;
-  const uint16_t lo = reader.stream.Get();
-  const uint16_t hi = reader.stream.Get();
-  return static_cast<uint16_t>(lo | (hi << 8));
+  return reader.stream.GetWord();
 }
 
 inline int16_t ReadSigned() { return static_cast<int16_t>(ReadWord()); }

@@ -142,6 +142,18 @@ class ByteStream {
     if (pos_ < len_) return buf_[pos_++];
     return Refill();
   }
+  // Two bytes, low byte first: the plot reader's hot path, one bounds test
+  // while the buffer holds the whole word.
+  uint16_t GetWord() {
+    if (len_ - pos_ >= 2) {
+      const uint8_t* p = buf_.get() + pos_;
+      pos_ += 2;
+      return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    }
+    const uint16_t lo = Get();
+    const uint16_t hi = Get();
+    return static_cast<uint16_t>(lo | (hi << 8));
+  }
 
  private:
   uint8_t Refill();
