@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +22,17 @@
 #include "screen_probe.h"
 #include "render/record_handlers.h"
 #include "render/structure_listing.h"
+
+// Every allocation of the test program, so a drawing pass can show it takes
+// none.
+static std::size_t allocationCount = 0;
+void* operator new(std::size_t n) {
+  ++allocationCount;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -84,6 +98,23 @@ TEST_F(DrawPassTest, FirstPassFixesTheAreaAndDrawsTheWholePlotFrame) {
   EXPECT_EQ(probe::Count(15, left + 1, top, left + 1, bottom), leftEdge);
   EXPECT_EQ(probe::Count(15, left + 3, top + 3, right - 3, bottom - 3), 0);
   EXPECT_EQ(probe::Count(15, right + 3, top, 614, bottom), 0);
+}
+
+TEST_F(DrawPassTest, PassesAfterTheFirstAllocateNothing) {
+  // The demo board holds every record type, a polygon with voids and texts.
+  const std::string demo = std::string(PLTVIEW_SOURCE_DIR) + "/samples/DEMO.PLT";
+  std::ifstream in(demo, std::ios::binary);
+  Plot p;
+  p.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  ASSERT_GT(p.bytes.size(), 1000u);
+  Use(p);
+  pv::DrawPass();
+  pv::view.keepView = true;
+  pv::view.zoom = 3;
+  const std::size_t before = allocationCount;
+  pv::DrawPass();
+  pv::DrawPass();
+  EXPECT_EQ(allocationCount - before, 0u);
 }
 
 TEST_F(DrawPassTest, FrameOfAMovedWindowIsALightRedCentreLine) {

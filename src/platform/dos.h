@@ -158,6 +158,7 @@ class ByteStream {
  private:
   uint8_t Refill();
   std::string name_;
+  std::string hostPath_;
   std::unique_ptr<uint8_t[]> buf_;
   std::size_t cap_ = 0;
   std::size_t pos_ = 0;

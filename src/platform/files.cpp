@@ -172,6 +172,7 @@ ByteStream::~ByteStream() { Close(); }
 void ByteStream::Assign(std::string_view dosName, std::size_t bufferSize) {
   Close();
   name_ = std::string(dosName);
+  hostPath_.clear();
   cap_ = std::max<std::size_t>(bufferSize, 1);
   buf_ = std::make_unique<uint8_t[]>(cap_);
 }
@@ -179,9 +180,11 @@ void ByteStream::Assign(std::string_view dosName, std::size_t bufferSize) {
 void ByteStream::Reset() {
   Close();
   if (!buf_) Assign(name_, 128);
-  const std::string path = HostPath(name_);
-  fd_ = OpenNoWait(path, O_RDONLY);
-  if (fd_ < 0) RunError(OpenError(path, errno), "opening " + name_);
+  // The name is resolved once: the reader reopens the file for every
+  // drawing pass, and a pass must not allocate.
+  if (hostPath_.empty()) hostPath_ = HostPath(name_);
+  fd_ = OpenNoWait(hostPath_, O_RDONLY);
+  if (fd_ < 0) RunError(OpenError(hostPath_, errno), "opening " + name_);
 }
 
 void ByteStream::Close() {
