@@ -196,9 +196,10 @@ TEST_F(DummyWindow, LiveKeysAndTextReachTheBufferAfterTheScript) {
   PushKey(SDL_SCANCODE_SEMICOLON, 0, "ж");       // a Cyrillic layout
   PushKey(SDL_SCANCODE_T, KMOD_LCTRL);            // no text for control keys
   PushKey(SDL_SCANCODE_A, KMOD_LALT, "a");       // its text is not a second key
+  PushKey(SDL_SCANCODE_Q, KMOD_RALT, "@");       // AltGr types its character
   PushKey(SDL_SCANCODE_KP_4, 0);                  // keypad without Num Lock
   PushKey(SDL_SCANCODE_RETURN, 0);
-  const int expected[] = {'a', 0, 81, 0xA6, 20, 0, 30, 0, 75, 13};
+  const int expected[] = {'a', 0, 81, 0xA6, 20, 0, 30, '@', 0, 75, 13};
   for (int e : expected) EXPECT_EQ(NextByte(), e);
   EXPECT_EQ(NextByte(), -1);  // live input: no Esc is made up in a window
 }

@@ -195,10 +195,13 @@ bool KeyDown(const SDL_KeyboardEvent& e) {
       keyboard::ToggleInsert();
     return true;
   }
-  if (flags & (keyboard::kCtrl | keyboard::kAlt)) {
+  // Right Alt is AltGr on many layouts: what it types comes as text.
+  const uint8_t chord = uint8_t((mod & KMOD_CTRL ? keyboard::kCtrl : 0) |
+                                (mod & KMOD_LALT ? keyboard::kAlt : 0));
+  if (chord) {
     const char us = UsKeyOf(e.keysym.scancode);
     if (!us) return false;
-    const keyboard::Key k = keyboard::TranslateChord(us, flags);
+    const keyboard::Key k = keyboard::TranslateChord(us, chord);
     if (k.ch || k.scan) keyboard::Push(k);
     return true;
   }
@@ -259,7 +262,9 @@ void Pump() {
 void Present() {
   const bgi::Screen& s = bgi::screen();
   const int h = std::min(s.height, win.height);
-  win.frame.assign(std::size_t(s.width) * s.height, 0);
+  // Big enough for the screen and for the texture, whichever is larger.
+  win.frame.assign(std::max(std::size_t(s.width) * s.height,
+                            std::size_t(win.width) * win.height), 0);
   detail::ComposeFrame(s, mousedrv::State(), win.frame.data());
   SDL_UpdateTexture(win.texture, nullptr, win.frame.data(), s.width * 4);
   int ow = 0, oh = 0;
