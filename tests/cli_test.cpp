@@ -47,7 +47,7 @@ class CliTest : public ::testing::Test {
       std::ofstream in(dir_ + "/stdin.txt", std::ios::binary);
       in << input;
     }
-    std::string cmd = "cd " + Quote(dir_) + " && timeout 60 " + Quote(PLTVIEW_BINARY);
+    std::string cmd = "cd " + Quote(dir_) + " && " + envPrefix_ + "timeout 60 " + Quote(PLTVIEW_BINARY);
     for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " <stdin.txt >stdout.txt 2>stderr.txt";
     const int status = std::system(cmd.c_str());
@@ -58,6 +58,7 @@ class CliTest : public ::testing::Test {
     return o;
   }
   std::string dir_;
+  std::string envPrefix_;
 };
 
 TEST_F(CliTest, HelpAndVersion) {
@@ -180,6 +181,14 @@ TEST_F(CliTest, OptionsEndAndNamesInUtf8) {
   EXPECT_EQ(Run({"--headless", "--", "-dash"}).code, 0);
   ASSERT_TRUE(plotbuild::Plot().Header(0, 0, 10, 10).Save(dir_ + "/план.PLT"));
   EXPECT_EQ(Run({"--headless", "план"}).code, 0);
+}
+
+TEST_F(CliTest, WithoutADisplayAWindowedRunSaysSoAndEnds) {
+  ASSERT_TRUE(plotbuild::Plot().Header(0, 0, 10, 10).Save(dir_ + "/W.PLT"));
+  envPrefix_ = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" + dir_ + " ";
+  const Outcome o = Run({"W"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.out.find("Graphics init error: "), std::string::npos) << o.out;
 }
 
 TEST_F(CliTest, Screenshot) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/cp866.h"
@@ -285,6 +286,17 @@ bool Open(int width, int height, int scale, const std::string& title) {
   Close();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "pltview: no window: %s\n", SDL_GetError());
+    return false;
+  }
+  // Without a reachable display SDL falls back to drivers that show
+  // nothing; unless one was asked for by name, the user would wait at a
+  // window nobody can see.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && *asked)) {
+    std::fprintf(stderr, "pltview: no window: no display found (use --headless)\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   if (scale <= 0) {

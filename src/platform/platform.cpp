@@ -42,6 +42,7 @@ bool Init(const Options& options, std::string* error) {
   sound::Reset();
   st.height = options.ega ? 350 : 480;
   dos::ResetServices();
+  bgi::resetgraph();
   bgi::selectadapter(options.ega);
   return script::Append(options.keys, error);
 }
