@@ -92,6 +92,34 @@ wait_pixel() {
   done
   return 1
 }
+# await NAME SECONDS CHECK...: shoots NAME until the command CHECK succeeds
+# on it, then until the screen stays the same for a moment (the redraw that
+# follows a command has finished).
+await() {
+  local name=$1 deadline=$((SECONDS + $2))
+  shift 2
+  until shot "$name"; "$@"; do
+    [ $SECONDS -le $deadline ] || return 1
+    sleep 0.2
+  done
+  local before
+  while :; do
+    before=$(region "$name" 0 0 640 480)
+    sleep 0.5
+    shot "$name"
+    [ "$(region "$name" 0 0 640 480)" = "$before" ] && return 0
+    [ $SECONDS -le $deadline ] || return 1
+  done
+}
+differs() {  # NAME OTHER X Y W H
+  [ "$(region "$1" "$3" "$4" "$5" "$6")" != "$(region "$2" "$3" "$4" "$5" "$6")" ]
+}
+same() {  # NAME OTHER X Y W H
+  [ "$(region "$1" "$3" "$4" "$5" "$6")" = "$(region "$2" "$3" "$4" "$5" "$6")" ]
+}
+shows() {  # NAME X Y RRGGBB
+  [ "$(pixel "$1" "$2" "$3")" = "$4" ]
+}
 expect_pixel() {  # NAME X Y RRGGBB WHAT
   local got
   got=$(pixel "$1" "$2" "$3")
@@ -110,8 +138,8 @@ BLUE=0000aa
 # horizontal thumb's face row; the status strip; the key list's title bar.
 AREA="5 43 610 413"
 THUMB_ROW=460
-SCALE_FIELD="450 25 112 17"
-STEP_FIELD="370 25 81 17"
+SCALE_FIELD="455 25 107 17"
+STEP_FIELD="387 25 64 17"
 
 "$PLTVIEW" --scale 1 "$PLOT" >"$WORK/viewer.out" 2>&1 &
 VIEWER_PID=$!
@@ -131,30 +159,22 @@ xdotool windowfocus "$WID" 2>/dev/null
 
 # The frame is drawn: white status strip, and the horizontal thumb centred.
 wait_pixel 300 $THUMB_ROW $WHITE 30 || fail "the main frame did not appear"
-sleep 1.5
-shot start
+await start 30 true || fail "the first picture did not settle"
 expect_pixel start 300 30 $WHITE "status strip"
 expect_pixel start 300 $THUMB_ROW $WHITE "thumb centred"
 
 # PgDn: a larger picture and a new scale field, after the quiet period.
 xdotool key Next
-sleep 2.5
-shot pgdn
-[ "$(region pgdn $SCALE_FIELD)" != "$(region start $SCALE_FIELD)" ] ||
-  fail "PgDn left the scale field as it was"
-[ "$(region pgdn $AREA)" != "$(region start $AREA)" ] ||
-  fail "PgDn did not redraw the plot"
+await pgdn 20 differs pgdn start $AREA || fail "PgDn did not redraw the plot"
+differs pgdn start $SCALE_FIELD || fail "PgDn left the scale field as it was"
 echo "ok: PgDn zoomed"
 
 # Shift+Right: the thumb moves right by 0.02 of its track (left edge 299 to
 # 310) and the plot scrolls.
 xdotool key shift+Right
-sleep 2.5
-shot scrolled
+await scrolled 20 differs scrolled pgdn $AREA || fail "Shift+Right did not redraw the plot"
 expect_pixel scrolled 300 $THUMB_ROW $GREY "thumb left its old place"
 expect_pixel scrolled 325 $THUMB_ROW $WHITE "thumb at its new place"
-[ "$(region scrolled $AREA)" != "$(region pgdn $AREA)" ] ||
-  fail "Shift+Right did not redraw the plot"
 
 # Drag the thumb with the mouse to x = 400: hScroll (400 - 25) / 549, and
 # the thumb is drawn there after the redraw.
@@ -168,75 +188,55 @@ for x in 330 350 370 390 400; do
 done
 sleep 0.3
 xdotool mouseup 1
-sleep 2
-# Park the mouse away from the help window's rectangle.
+# Park the mouse away from the pop-up windows' rectangles.
+sleep 0.3
 mouse_to 600 470
-sleep 1
-shot dragged
+await dragged 20 differs dragged scrolled $AREA || fail "the drag did not redraw the plot"
 expect_pixel dragged 325 $THUMB_ROW $GREY "dragged thumb left its old place"
 expect_pixel dragged 405 $THUMB_ROW $WHITE "dragged thumb at x = 400"
-[ "$(region dragged $AREA)" != "$(region scrolled $AREA)" ] ||
-  fail "the drag did not redraw the plot"
 
 # F1: the help window (about panel for two seconds, then the key list);
 # any key closes it and puts back every pixel.
 xdotool key F1
-sleep 3.5
-shot help
-expect_pixel help 150 110 $BLUE "help window's title bar"
+await help 20 shows help 150 110 $BLUE || fail "no key list after F1"
 xdotool key a
-sleep 1.5
-shot closed
-[ "$(region closed 100 100 441 201)" = "$(region dragged 100 100 441 201)" ] ||
+await closed 20 same closed dragged 100 100 441 201 ||
   fail "closing the help window did not restore the screen"
 echo "ok: help window opened and closed"
 
 # Ctrl+T moves the view left by a window's width / 1.2, as a click in the
 # left border zone does; a click in the top zone moves it up.
 xdotool key ctrl+t
-sleep 1.5
-shot panned
-[ "$(region panned $AREA)" != "$(region closed $AREA)" ] || fail "Ctrl+T did not pan"
+await panned 20 differs panned closed $AREA || fail "Ctrl+T did not pan"
 mouse_to 300 47
 sleep 0.2
 xdotool click 1
-sleep 2
+sleep 0.2
 mouse_to 600 470
-sleep 0.5
-shot zone
-[ "$(region zone $AREA)" != "$(region panned $AREA)" ] ||
-  fail "a click in the top border zone did not pan"
+await zone 20 differs zone panned $AREA || fail "a click in the top border zone did not pan"
 echo "ok: border pans by key and by click"
 
 # Space: the drawing-information window; a click inside it closes it.
 xdotool key space
-sleep 1.5
-shot info
-expect_pixel info 150 110 $BLUE "information window's title bar"
+await info 20 shows info 150 110 $BLUE || fail "no information window after Space"
 mouse_to 320 200
 sleep 0.2
 xdotool click 1
-sleep 1
+sleep 0.2
 mouse_to 600 470
-sleep 0.5
-shot infoclosed
-[ "$(region infoclosed 100 100 441 171)" = "$(region zone 100 100 441 171)" ] ||
+await infoclosed 20 same infoclosed zone 100 100 441 171 ||
   fail "closing the information window did not restore the screen"
 echo "ok: information window opened and closed by a click"
 
 # "+" rewrites the step field; Home brings back the whole plot, the
 # centred thumbs and zoom 1.
 xdotool key plus
-sleep 0.5
-shot step
-[ "$(region step $STEP_FIELD)" != "$(region infoclosed $STEP_FIELD)" ] ||
-  fail "+ left the step field as it was"
+await step 20 differs step infoclosed $STEP_FIELD || fail "+ left the step field as it was"
 xdotool key Home
-sleep 1.5
-shot home
-expect_pixel home 300 $THUMB_ROW $WHITE "Home centred the thumb"
-[ "$(region home $SCALE_FIELD)" = "$(region start $SCALE_FIELD)" ] ||
+await home 20 same home start $SCALE_FIELD ||
   fail "Home did not bring back the scale field of zoom 1"
+expect_pixel home 300 $THUMB_ROW $WHITE "Home centred the thumb"
+differs home step $AREA || fail "Home did not redraw the plot"
 echo "ok: step key and Home"
 
 # Esc ends the program with exit code 0.
