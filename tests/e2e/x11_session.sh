@@ -22,32 +22,21 @@ done
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
-# A free display number: the lowest with neither a lock file nor a socket.
+# The server picks a free display number itself and reports it, so that
+# runs started at the same moment never share a server.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
 DISPLAY_NUM=
-for n in $(seq 90 190); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    # Wait for the server to answer (or to give up on this number).
-    for _ in $(seq 1 100); do
-      if xwininfo -display ":$n" -root >/dev/null 2>&1; then
-        # Ours only if it is still running: a server started at the same
-        # moment by another run would have made ours give up.
-        sleep 0.3
-        kill -0 "$XVFB_PID" 2>/dev/null && DISPLAY_NUM=$n
-        break
-      fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -n "$DISPLAY_NUM" ] && break
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-  fi
+for _ in $(seq 1 100); do
+  DISPLAY_NUM=$(tr -dc '0-9' <"$WORK/display" 2>/dev/null)
+  [ -n "$DISPLAY_NUM" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || break
+  sleep 0.1
 done
-if [ -z "$DISPLAY_NUM" ]; then
+if [ -z "$DISPLAY_NUM" ] || ! xwininfo -display ":$DISPLAY_NUM" -root >/dev/null 2>&1; then
   echo "SKIP: Xvfb could not be started"
   cat "$WORK/xvfb.log" 2>/dev/null
+  kill "$XVFB_PID" 2>/dev/null
   exit 77
 fi
 export DISPLAY=":$DISPLAY_NUM"
