@@ -303,3 +303,68 @@ TEST_F(Loop, StepFieldWidthFollowsTheStep) {
 }
 
 }  // namespace
+
+namespace {
+
+class MouseLoop : public Screen {
+ protected:
+  void SetUp() override {
+    Start(true);
+    FrameTextStyle();
+    ShowMouse();
+  }
+  void Run() { NavigationLoop(view.hScroll, view.vScroll, view.zoom); }
+};
+
+TEST_F(MouseLoop, Commands) {
+  struct Case {
+    const char* what;
+    const char* tokens;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"motion returns at once with the pointer at the mouse", "move:200,300",
+       [] {
+         EXPECT_EQ(view.lastCommand, cmd::MouseMoved);
+         EXPECT_EQ(view.cursorX, 200);
+         EXPECT_FALSE(view.redrawRequested);
+       }},
+      {"the PgDn button zooms", "click:625,30",
+       [] {
+         EXPECT_EQ(view.zoom, 1.2);
+         EXPECT_TRUE(view.redrawRequested);
+       }},
+      {"a left zone click pans and ends the loop", "click:8,300 click:8,300",
+       [] { EXPECT_EQ(view.viewLeft, -6666); }},
+      {"top zone clicks gather within their quiet period", "click:300,47 wait:30 click:300,47",
+       [] { EXPECT_EQ(view.viewTop, 6592 + 2 * 5493); }},
+      // The key typed during the drag waits for the next call.
+      {"a thumb drag redraws at once", "down:305,465 move:405,465 up:405,465 Shift+Right",
+       [] {
+         EXPECT_EQ(view.lastCommand, cmd::ThumbDragged);
+         EXPECT_DOUBLE_EQ(view.hScroll, 380.0 / 549);
+         // The thumb is drawn in its normal look at its new place.
+         EXPECT_EQ(Pixel(405, 460), bgi::CYAN);  // outline at the left edge
+         EXPECT_EQ(Pixel(407, 460), bgi::WHITE);
+         EXPECT_EQ(Pixel(403, 460), bgi::LIGHTGRAY);
+       }},
+      {"a click on nothing changes nothing", "click:300,30",
+       [] {
+         EXPECT_EQ(view.lastCommand, 0);
+         EXPECT_FALSE(view.redrawRequested);
+         EXPECT_EQ(view.zoom, 1.0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Script(c.tokens);
+    Run();
+    c.check();
+    // A call that leaves a redraw pending hides the cursor for it.
+    EXPECT_EQ(mousedrv::State().visibility, view.redrawRequested ? -1 : 0);
+  }
+}
+
+}  // namespace

@@ -138,11 +138,15 @@ void NavigationLoop(double& hScroll, double& vScroll, double& zoom) {
   }
 
   do {
-    if (dos::KeyPressed()) {
-      quietCounter = 0;
-      code = ReadCommand();
-    } else if (code == cmd::None) {
-      PollPointer(code);
+    // The pointer event found at the entry comes first: a key that arrived
+    // during its release wait is read in the next pass, not put in its place.
+    if (code == cmd::None) {
+      if (dos::KeyPressed()) {
+        quietCounter = 0;
+        code = ReadCommand();
+      } else {
+        PollPointer(code);
+      }
     }
 
     switch (code) {
