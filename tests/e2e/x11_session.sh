@@ -228,6 +228,23 @@ expect_pixel home 300 $THUMB_ROW $WHITE "Home centred the thumb"
 differs home step $AREA || fail "Home did not redraw the plot"
 echo "ok: step key and Home"
 
+# The PgUp button above the area and the right-arrow button of the bar.
+mouse_to 597 30
+sleep 0.2
+xdotool click 1
+sleep 0.2
+mouse_to 600 470
+await pgup 20 differs pgup home $AREA || fail "the PgUp button did not redraw the plot"
+differs pgup home $SCALE_FIELD || fail "the PgUp button left the scale field as it was"
+mouse_to 598 $THUMB_ROW
+sleep 0.2
+xdotool click 1
+sleep 0.2
+mouse_to 600 470
+await arrow 20 differs arrow pgup $AREA || fail "the right-arrow button did not scroll"
+expect_pixel arrow 300 $THUMB_ROW $GREY "arrow button moved the thumb"
+expect_pixel arrow 325 $THUMB_ROW $WHITE "thumb after the arrow button"
+
 # Esc ends the program with exit code 0.
 xdotool key Escape
 for _ in $(seq 1 100); do
