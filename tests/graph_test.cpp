@@ -486,6 +486,50 @@ TEST_F(Graph, FillpolyFillsByTheEvenOddRuleThenOutlines) {
   EXPECT_EQ(At(45, 30), 4);
 }
 
+// Edges wholly beside a small viewport only decide where its rows start
+// inside; the clipped fill must show exactly what the whole one shows there.
+TEST_F(Graph, FillpolyClippedMatchesTheWholeFill) {
+  // A big quadrilateral whose left side is a zigzag of 40 edges that all
+  // lie left of the viewport, and its mirror image.
+  std::vector<bgi::pointtype> zigzagLeft, zigzagRight;
+  for (int i = 0; i <= 40; ++i) zigzagLeft.push_back({10 + i, i % 2 ? 470 : 10});
+  for (bgi::pointtype p : {bgi::pointtype{630, 5}, {630, 475}, {5, 475}}) zigzagLeft.push_back(p);
+  for (auto p : zigzagLeft) zigzagRight.push_back({639 - p.x, p.y});
+  const std::vector<std::vector<bgi::pointtype>> shapes = {
+      zigzagLeft,
+      zigzagRight,
+      {{0, 0}, {639, 0}, {639, 479}, {0, 479}, {0, 0}, {300, 200}, {350, 200}, {350, 280}, {300, 280}, {300, 200}},
+      {{300, 10}, {340, 470}, {380, 10}, {10, 300}, {630, 300}},
+  };
+  const int l = 200, t = 150, r = 420, b = 330;
+  for (size_t n = 0; n < shapes.size(); ++n) {
+    const auto& shape = shapes[n];
+    Clear();
+    bgi::setviewport(0, 0, 639, 479, true);
+    bgi::setcolor(2);
+    bgi::setfillstyle(bgi::SOLID_FILL, 4);
+    bgi::fillpoly(static_cast<int>(shape.size()), shape.data());
+    std::vector<int> whole;
+    for (int y = t; y <= b; ++y)
+      for (int x = l; x <= r; ++x) whole.push_back(At(x, y));
+    Clear();
+    std::vector<bgi::pointtype> moved;
+    for (auto p : shape) moved.push_back({p.x - l, p.y - t});
+    bgi::setviewport(l, t, r, b, true);
+    bgi::setfillstyle(bgi::SOLID_FILL, 4);
+    bgi::fillpoly(static_cast<int>(moved.size()), moved.data());
+    size_t i = 0, differ = 0, filled = 0;
+    for (int y = t; y <= b; ++y)
+      for (int x = l; x <= r; ++x, ++i) {
+        differ += At(x, y) != whole[i];
+        filled += whole[i] == 4;
+      }
+    EXPECT_EQ(differ, 0u) << "shape " << n;
+    EXPECT_GT(filled, 1000u) << "shape " << n;
+  }
+  bgi::setviewport(0, 0, 639, 479, true);
+}
+
 TEST_F(Graph, DrawpolyOutlinesWithoutClosing) {
   const bgi::pointtype p[] = {{10, 10}, {30, 10}, {30, 30}};
   bgi::drawpoly(3, p);

@@ -291,9 +291,7 @@ TEST_P(DrawingWorkTest, CostWithinScreenFillsAndWords) {
   ExpectWithinBound(c, work, record.bytes.size() / 2);
 }
 
-// Held back until fillpoly stops stepping the edges that lie wholly beside
-// the clip rectangle: each case now costs over a thousand screen fills.
-TEST_F(DrawingWorkTest, DISABLED_PolygonEdgesBesideTheArea) {
+TEST_F(DrawingWorkTest, PolygonEdgesBesideTheArea) {
   for (const WorkCase& c : EdgesBesideTheArea()) {
     const double k = kFit * c.zoom;
     PlaceOrigin(k, c.place(k));

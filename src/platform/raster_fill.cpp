@@ -29,6 +29,7 @@ struct FillScratch {
   std::vector<int> active;
   std::vector<int> incoming;
   std::vector<int> merged;
+  std::vector<uint8_t> leftFlips;
 } scratch;
 
 int64_t FloorDiv(__int128 a, int64_t b) {  // b > 0
@@ -80,10 +81,16 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
   std::vector<int>& act = scratch.active;
   std::vector<int>& incoming = scratch.incoming;
   std::vector<int>& merged = scratch.merged;
+  // Edges wholly left of the clip rectangle only decide whether its rows
+  // start inside the polygon: they are kept as parity flips per row, not
+  // stepped. Edges wholly right of it change nothing visible.
+  std::vector<uint8_t>& leftFlips = scratch.leftFlips;
   edges.clear();
   act.clear();
   first.assign(static_cast<size_t>(rows), -1);
+  leftFlips.assign(static_cast<size_t>(rows) + 1, 0);
   int64_t lastStart = clip.y0;
+  int64_t lastFlip = clip.y0;
 
   for (int i = 0; i < n; ++i) {
     const pointtype& a0 = p[i];
@@ -98,6 +105,14 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
     const int64_t yTop = std::max(ay, clip.y0);
     if (by <= yTop || yTop > clip.y1) continue;
     ++St().work;
+    if (std::max(ax, bx) < clip.x0) {
+      const int64_t yStop = std::min(by, clip.y1 + 1);
+      leftFlips[static_cast<size_t>(yTop - clip.y0)] ^= 1;
+      leftFlips[static_cast<size_t>(yStop - clip.y0)] ^= 1;
+      lastFlip = std::max(lastFlip, yStop);
+      continue;
+    }
+    if (std::min(ax, bx) > clip.x1) continue;
     Edge e;
     e.yEnd = by;
     e.den = by - ay;
@@ -114,9 +129,11 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
     first[row] = static_cast<int>(edges.size());
     edges.push_back(e);
   }
-  if (edges.empty()) return;
+  if (edges.empty() && lastFlip == clip.y0) return;
 
+  bool startsInside = false;
   for (int64_t y = clip.y0; y <= clip.y1; ++y) {
+    startsInside ^= leftFlips[static_cast<size_t>(y - clip.y0)] != 0;
     // Drop the edges that end above this row; the rest keep their order,
     // which the last row's stepping has hardly disturbed.
     act.erase(std::remove_if(act.begin(), act.end(),
@@ -136,18 +153,27 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
                  [&](int a, int b) { return Before(edges[a], edges[b]); });
       act.swap(merged);
     }
-    if (act.empty()) {
-      if (y >= lastStart) break;
+    if (act.empty() && !startsInside) {
+      if (y >= lastStart && y >= lastFlip) break;
       continue;
     }
-    // Pixels whose centres lie between a left and a right crossing.
-    for (size_t i = 0; i + 1 < act.size(); i += 2) {
-      const Edge& l = edges[act[i]];
-      const Edge& r = edges[act[i + 1]];
-      const int64_t x0 = l.x + (l.rem > 0 ? 1 : 0);
-      if (x0 > clip.x1) break;
-      if (x0 <= r.x) Span(y, x0, r.x, colour, COPY_PUT);
+    // Pixels whose centres lie between a left and a right crossing. A row
+    // still inside after its last kept crossing runs on to the clip edge,
+    // where the crossings of the edges beside it would have closed it.
+    bool inside = startsInside;
+    int64_t x0 = clip.x0;
+    for (int k : act) {
+      const Edge& e = edges[k];
+      if (!inside) {
+        x0 = e.x + (e.rem > 0 ? 1 : 0);
+        if (x0 > clip.x1) break;
+        inside = true;
+      } else {
+        if (x0 <= e.x) Span(y, x0, e.x, colour, COPY_PUT);
+        inside = false;
+      }
     }
+    if (inside) Span(y, x0, clip.x1, colour, COPY_PUT);
     for (int k : act) {
       Edge& e = edges[k];
       e.x += e.stepX;
