@@ -100,6 +100,17 @@ TEST(ScriptedMouse, AKeyWaitsBehindAMouseTokenUntilTheMouseIsRead) {
   EXPECT_EQ(dos::ReadKey(), 'a');
 }
 
+TEST(ScriptedMouse, AClickReleasesWhereTheProgramLeftTheMouse) {
+  StartHeadless("click:10,20");
+  mousedrv::Reset();
+  EXPECT_EQ(ReadMouse().buttons, 1);
+  mousedrv::Move(40, 50);
+  const Reading r = ReadMouse();
+  EXPECT_EQ(r.buttons, 0);
+  EXPECT_EQ(r.x, 40);
+  EXPECT_EQ(r.y, 50);
+}
+
 TEST(ScriptedMouse, EachTokenChangesTheStateAtOneRead) {
   StartHeadless("rclick:1,2 mclick:3,4 down:5,6 move:7,8 up:9,10 wait:50 move:11,12");
   mousedrv::Reset();

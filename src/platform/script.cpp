@@ -234,8 +234,15 @@ bool ApplyMouse(int& x, int& y, int& buttons) {
   if (Done()) return false;
   const Token& t = st.tokens[st.next];
   if (!IsMouse(t.kind)) return false;
-  x = t.x;
-  y = t.y;
+  // A click releases where the mouse is then: if the program warped the
+  // mouse while the button was down (a thumb drag does), a real mouse that
+  // was not moved would stay there.
+  const bool releasing = st.clickPressed &&
+      (t.kind == Kind::Click || t.kind == Kind::RClick || t.kind == Kind::MClick);
+  if (!releasing) {
+    x = t.x;
+    y = t.y;
+  }
   switch (t.kind) {
     case Kind::Move:
       Pop();
