@@ -10,7 +10,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev \
 SAN_PACKAGES := clang libclang-rt-14-dev
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all build deps deps-san run test test-san fuzz bench clean
+.PHONY: all build deps deps-san run test test-san fuzz fuzz-build fuzz-minimize bench clean
 
 all: build
 
@@ -56,17 +56,35 @@ test-san: deps deps-san
 	cmake --build $(BUILD)-san -j $(JOBS)
 	cd $(BUILD)-san && ctest --output-on-failure -j $(JOBS)
 
-# The libFuzzer target on the whole drawing path: replays the saved corpus,
-# then fuzzes for FUZZ_SECONDS with a per-input time limit.
+# The libFuzzer target on the whole drawing path: replays the saved corpus
+# under the sanitizers, then fuzzes for FUZZ_SECONDS with a per-input time
+# limit (FUZZ_JOBS > 1 fuzzes in that many processes). A crash, a hang or an
+# input whose drawing work exceeds its limit fails; its input is left in
+# $(BUILD)-fuzz/ as crash-*, timeout-* or oom-*.
 FUZZ_SECONDS ?= 180
-fuzz: deps deps-san
-	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLTVIEW_FUZZ=ON -DPLTVIEW_BENCH=OFF
-	cmake --build $(BUILD)-fuzz -j $(JOBS) --target plot_fuzz plot_replay
+FUZZ_JOBS    ?= 1
+FUZZ_MAX_LEN ?= 1024
+FUZZ_FLAGS   := -timeout=10 -rss_limit_mb=2048 -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/plot.dict \
+                -artifact_prefix=$(BUILD)-fuzz/ -print_final_stats=1
+fuzz: fuzz-build
 	$(BUILD)-fuzz/fuzz/plot_replay fuzz/corpus fuzz/seeds
 	mkdir -p $(BUILD)-fuzz/corpus
-	$(BUILD)-fuzz/fuzz/plot_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
-	  -dict=fuzz/plot.dict -artifact_prefix=$(BUILD)-fuzz/ -print_final_stats=1 \
+	$(BUILD)-fuzz/fuzz/plot_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS),-reload=0) \
 	  $(BUILD)-fuzz/corpus fuzz/corpus fuzz/seeds
+
+fuzz-build: deps deps-san
+	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLTVIEW_FUZZ=ON -DPLTVIEW_BENCH=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target plot_fuzz plot_replay
+
+# Shrinks a failing input into the regression corpus:
+#   make fuzz-minimize INPUT=build-fuzz/crash-... NAME=short-description
+fuzz-minimize: fuzz-build
+	@test -n "$(INPUT)" -a -n "$(NAME)" || { echo "usage: make fuzz-minimize INPUT=file NAME=name"; exit 2; }
+	$(BUILD)-fuzz/fuzz/plot_fuzz -minimize_crash=1 -runs=20000 -timeout=10 \
+	  -exact_artifact_path=fuzz/corpus/$(NAME) $(INPUT) || true
+	@test -s fuzz/corpus/$(NAME) || cp $(INPUT) fuzz/corpus/$(NAME)
+	$(BUILD)-fuzz/fuzz/plot_replay -v fuzz/corpus/$(NAME) || true
 
 bench: build
 	$(BUILD)/pltview_bench
