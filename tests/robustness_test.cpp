@@ -139,16 +139,6 @@ Plot Zigzag(int n, int xFrom, int xTo, int yLow, int yHigh) {
   return p.PolygonFinish();
 }
 
-// Edges beside the area that cross every row: those on the left only decide
-// which spans are inside, those on the right nothing, so stepping them row
-// by row costs rows x edges.
-std::vector<WorkCase> EdgesBesideTheArea() {
-  return {{"polygon_1e6_left_of_area", [] { return Zigzag(kMany, -32768, -30000, -32768, 32767); },
-           1.0, AtCentre, 4},
-          {"polygon_1e6_right_of_area", [] { return Zigzag(kMany, 30000, 32767, -32768, 32767); },
-           1.0, AtCentre, 4}};
-}
-
 std::vector<WorkCase> WorkCases() {
   std::vector<WorkCase> cases;
   const std::pair<double, const char*> zooms[] = {{1.0, "_zoom1"}, {1e4, "_zoom1e4"}};
@@ -215,6 +205,13 @@ std::vector<WorkCase> WorkCases() {
                    },
                    4});
 
+  // Edges beside the area that cross every row: those on the left only
+  // decide which spans are inside, those on the right nothing, so stepping
+  // them row by row would cost rows x edges.
+  cases.push_back({"polygon_1e6_left_of_area",
+                   [] { return Zigzag(kMany, -32768, -30000, -32768, 32767); }, 1.0, AtCentre, 4});
+  cases.push_back({"polygon_1e6_right_of_area",
+                   [] { return Zigzag(kMany, 30000, 32767, -32768, 32767); }, 1.0, AtCentre, 4});
   cases.push_back({"polygon_1e6_far_above",
                    [] { return Zigzag(kMany, -32768, 32767, 30000, 32767); }, 1e4, AtCentre, 4});
   // Every vertex on one of two neighbouring pixels.
@@ -289,15 +286,6 @@ TEST_P(DrawingWorkTest, CostWithinScreenFillsAndWords) {
   const uint64_t work = Work(record);
   RecordProperty("work", std::to_string(work));
   ExpectWithinBound(c, work, record.bytes.size() / 2);
-}
-
-TEST_F(DrawingWorkTest, PolygonEdgesBesideTheArea) {
-  for (const WorkCase& c : EdgesBesideTheArea()) {
-    const double k = kFit * c.zoom;
-    PlaceOrigin(k, c.place(k));
-    const Plot record = c.record();
-    ExpectWithinBound(c, Work(record), record.bytes.size() / 2);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WorstRecords, DrawingWorkTest, ::testing::ValuesIn(WorkCases()),
