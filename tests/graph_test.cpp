@@ -1,9 +1,11 @@
 // Pixel tests of the graphics operations on the real framebuffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -526,6 +528,65 @@ TEST_F(Graph, FillpolyClippedMatchesTheWholeFill) {
       }
     EXPECT_EQ(differ, 0u) << "shape " << n;
     EXPECT_GT(filled, 1000u) << "shape " << n;
+  }
+  bgi::setviewport(0, 0, 639, 479, true);
+}
+
+// The pixels of an even-odd scanline fill, straight from its definition:
+// on row y the crossings of the edges that cover it (ay <= y < by) are
+// sorted exactly and paired; each pair fills the pixel centres between.
+std::vector<std::vector<bool>> ExactPairsFill(const std::vector<bgi::pointtype>& p) {
+  std::vector<std::vector<bool>> in(480, std::vector<bool>(640, false));
+  for (int y = 0; y < 480; ++y) {
+    std::vector<std::pair<int64_t, int64_t>> cross;  // num / den, den > 0
+    for (size_t i = 0; i < p.size(); ++i) {
+      bgi::pointtype a = p[i], b = p[(i + 1) % p.size()];
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      if (y < a.y || y >= b.y) continue;
+      cross.push_back({int64_t{a.x} * (b.y - a.y) + int64_t{y - a.y} * (b.x - a.x), b.y - a.y});
+    }
+    std::sort(cross.begin(), cross.end(),
+              [](auto l, auto r) { return l.first * r.second < r.first * l.second; });
+    for (size_t i = 0; i + 1 < cross.size(); i += 2) {
+      const int64_t from = (cross[i].first + cross[i].second - 1) / cross[i].second;  // ceil
+      const int64_t to = cross[i + 1].first / cross[i + 1].second;                    // floor
+      for (int64_t x = std::max<int64_t>(from, 0); x <= std::min<int64_t>(to, 639); ++x)
+        in[y][x] = true;
+    }
+  }
+  return in;
+}
+
+// Contours with hundreds of crossings on every row, whole and in a small
+// viewport: the fill must be the exact one whatever way the rows are done.
+TEST_F(Graph, FillpolyWithManyCrossingsPerRowIsExact) {
+  std::mt19937 random(7);
+  std::vector<bgi::pointtype> shape;
+  for (int i = 0; i < 400; ++i)
+    shape.push_back({static_cast<int>(random() % 640), static_cast<int>(random() % 480)});
+  const auto in = ExactPairsFill(shape);
+  struct View {
+    int l, t, r, b;
+  };
+  for (const View v : {View{0, 0, 639, 479}, View{200, 150, 420, 330}}) {
+    Clear();
+    bgi::setviewport(v.l, v.t, v.r, v.b, true);
+    bgi::setcolor(2);
+    bgi::setfillstyle(bgi::SOLID_FILL, 4);
+    std::vector<bgi::pointtype> moved;
+    for (auto q : shape) moved.push_back({q.x - v.l, q.y - v.t});
+    bgi::fillpoly(static_cast<int>(moved.size()), moved.data());
+    size_t wrong = 0, filled = 0;
+    for (int y = v.t; y <= v.b; ++y)
+      for (int x = v.l; x <= v.r; ++x) {
+        const int c = At(x, y);
+        filled += c == 4;
+        // Outline pixels (colour 2) may cover either.
+        wrong += (c == 4 && !in[y][x]) || (c == 0 && in[y][x]);
+      }
+    EXPECT_EQ(wrong, 0u) << "viewport " << v.l << "," << v.t;
+    EXPECT_GT(filled, 1000u) << "viewport " << v.l << "," << v.t;
   }
   bgi::setviewport(0, 0, 639, 479, true);
 }

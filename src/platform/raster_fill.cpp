@@ -30,6 +30,7 @@ struct FillScratch {
   std::vector<int> incoming;
   std::vector<int> merged;
   std::vector<uint8_t> leftFlips;
+  std::vector<uint8_t> columnFlips, columnExact;
 } scratch;
 
 int64_t FloorDiv(__int128 a, int64_t b) {  // b > 0
@@ -70,6 +71,69 @@ void SortActive(std::vector<int>& act, const std::vector<Edge>& e) {
     }
     act[j] = v;
   }
+}
+
+// Rows with at least this many crossings, and at least one per this many
+// columns, are filled by a pass over the columns rather than by sorting.
+constexpr size_t kColumnPassMin = 64;
+constexpr size_t kColumnPassRatio = 16;
+
+// Pixels whose centres lie between a left and a right crossing, the
+// crossings in order. A row still inside after its last kept crossing runs
+// on to the clip edge, where the crossings of the edges beside it would
+// have closed it.
+void SortedRow(int64_t y, const std::vector<int>& act, const std::vector<Edge>& edges,
+               bool startsInside, uint8_t colour) {
+  const Rect& clip = St().clip;
+  bool inside = startsInside;
+  int64_t x0 = clip.x0;
+  for (int k : act) {
+    const Edge& e = edges[k];
+    if (!inside) {
+      x0 = e.x + (e.rem > 0 ? 1 : 0);
+      if (x0 > clip.x1) return;
+      inside = true;
+    } else {
+      if (x0 <= e.x) Span(y, x0, e.x, colour, COPY_PUT);
+      inside = false;
+    }
+  }
+  if (inside) Span(y, x0, clip.x1, colour, COPY_PUT);
+}
+
+// The same pixels without sorting: a pixel is inside when an odd number of
+// crossings (the row's start counted) lie left of its centre, or one lies
+// exactly on it (it then opens a span there or closes one).
+void ColumnPassRow(int64_t y, const std::vector<int>& act, const std::vector<Edge>& edges,
+                   bool startsInside, uint8_t colour) {
+  const Rect& clip = St().clip;
+  const size_t width = static_cast<size_t>(clip.x1 - clip.x0 + 1);
+  std::vector<uint8_t>& flips = scratch.columnFlips;
+  std::vector<uint8_t>& exact = scratch.columnExact;
+  flips.assign(width, 0);
+  exact.assign(width, 0);
+  bool inside = startsInside;
+  for (int k : act) {
+    const Edge& e = edges[k];
+    // Pixels from e.x + 1 on lie right of the crossing.
+    const int64_t right = e.x + 1;
+    if (right <= clip.x0)
+      inside = !inside;
+    else if (right <= clip.x1)
+      flips[static_cast<size_t>(right - clip.x0)] ^= 1;
+    if (e.rem == 0 && e.x >= clip.x0 && e.x <= clip.x1) exact[static_cast<size_t>(e.x - clip.x0)] = 1;
+  }
+  int64_t runStart = -1;
+  for (size_t i = 0; i < width; ++i) {
+    inside ^= flips[i] != 0;
+    const bool on = inside || exact[i] != 0;
+    if (on && runStart < 0) runStart = clip.x0 + static_cast<int64_t>(i);
+    if (!on && runStart >= 0) {
+      Span(y, runStart, clip.x0 + static_cast<int64_t>(i) - 1, colour, COPY_PUT);
+      runStart = -1;
+    }
+  }
+  if (runStart >= 0) Span(y, runStart, clip.x1, colour, COPY_PUT);
 }
 
 void Fill(int n, const pointtype* p, uint8_t colour) {
@@ -132,48 +196,43 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
   if (edges.empty() && lastFlip == clip.y0) return;
 
   bool startsInside = false;
+  const int64_t width = clip.x1 - clip.x0 + 1;
   for (int64_t y = clip.y0; y <= clip.y1; ++y) {
     startsInside ^= leftFlips[static_cast<size_t>(y - clip.y0)] != 0;
-    // Drop the edges that end above this row; the rest keep their order,
-    // which the last row's stepping has hardly disturbed.
+    // Drop the edges that end above this row.
     act.erase(std::remove_if(act.begin(), act.end(),
                              [&](int k) { return edges[k].yEnd <= y; }),
               act.end());
-    SortActive(act, edges);
-    // Edges starting on this row are sorted apart and merged in.
     incoming.clear();
     for (int k = first[static_cast<size_t>(y - clip.y0)]; k >= 0;
          k = edges[k].next)
       incoming.push_back(k);
-    if (!incoming.empty()) {
-      SortActive(incoming, edges);
-      merged.resize(act.size() + incoming.size());
-      std::merge(act.begin(), act.end(), incoming.begin(), incoming.end(),
-                 merged.begin(),
-                 [&](int a, int b) { return Before(edges[a], edges[b]); });
-      act.swap(merged);
-    }
-    if (act.empty() && !startsInside) {
+    const size_t crossings = act.size() + incoming.size();
+    if (crossings == 0 && !startsInside) {
       if (y >= lastStart && y >= lastFlip) break;
       continue;
     }
-    // Pixels whose centres lie between a left and a right crossing. A row
-    // still inside after its last kept crossing runs on to the clip edge,
-    // where the crossings of the edges beside it would have closed it.
-    bool inside = startsInside;
-    int64_t x0 = clip.x0;
-    for (int k : act) {
-      const Edge& e = edges[k];
-      if (!inside) {
-        x0 = e.x + (e.rem > 0 ? 1 : 0);
-        if (x0 > clip.x1) break;
-        inside = true;
-      } else {
-        if (x0 <= e.x) Span(y, x0, e.x, colour, COPY_PUT);
-        inside = false;
+    if (crossings >= kColumnPassMin && crossings * kColumnPassRatio >= static_cast<size_t>(width)) {
+      // So many crossings that sorting them would cost more than one pass
+      // over the row's columns: count them per column instead.
+      act.insert(act.end(), incoming.begin(), incoming.end());
+      ColumnPassRow(y, act, edges, startsInside, colour);
+      St().work += static_cast<uint64_t>(width);
+    } else {
+      // The rest keep their order, which the last row's stepping has
+      // hardly disturbed; edges starting on this row are sorted apart and
+      // merged in.
+      SortActive(act, edges);
+      if (!incoming.empty()) {
+        SortActive(incoming, edges);
+        merged.resize(act.size() + incoming.size());
+        std::merge(act.begin(), act.end(), incoming.begin(), incoming.end(),
+                   merged.begin(),
+                   [&](int a, int b) { return Before(edges[a], edges[b]); });
+        act.swap(merged);
       }
+      SortedRow(y, act, edges, startsInside, colour);
     }
-    if (inside) Span(y, x0, clip.x1, colour, COPY_PUT);
     for (int k : act) {
       Edge& e = edges[k];
       e.x += e.stepX;
