@@ -529,13 +529,18 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   out += kImageHeader;
   const Screen& s = Scr();
   const int64_t sx = ToScreenX(0) + x, sy = ToScreenY(0) + y;
-  for (int64_t j = 0; j < h; ++j) {
+  // Row by row: the part on the screen is copied, the rest reads 0.
+  const int64_t i0 = std::clamp<int64_t>(-sx, 0, w);
+  const int64_t i1 = std::clamp<int64_t>(s.width - sx, i0, w);
+  for (int64_t j = 0; j < h; ++j, out += w) {
     const int64_t row = sy + j;
-    for (int64_t i = 0; i < w; ++i) {
-      const int64_t col = sx + i;
-      const bool on = row >= 0 && row < s.height && col >= 0 && col < s.width;
-      *out++ = on ? s.pixels[row * s.width + col] : 0;
+    if (row < 0 || row >= s.height || i0 == i1) {
+      std::memset(out, 0, static_cast<size_t>(w));
+      continue;
     }
+    std::memset(out, 0, static_cast<size_t>(i0));
+    std::memcpy(out + i0, s.pixels + row * s.width + sx + i0, static_cast<size_t>(i1 - i0));
+    std::memset(out + i1, 0, static_cast<size_t>(w - i1));
   }
 }
 
@@ -554,21 +559,21 @@ void putimage(int left, int top, const void* bitmap, int op) {
   const int64_t i0 = std::max<int64_t>(0, r.x0 - x0);
   const int64_t i1 = std::min<int64_t>(w - 1, r.x1 - x0);
   if (i0 > i1) return;
-  for (int64_t j = j0; j <= j1; ++j) {
-    uint8_t* row = s.pixels + (y0 + j) * s.width;
-    const uint8_t* src = in + j * w;
-    for (int64_t i = i0; i <= i1; ++i) {
-      const uint8_t v = src[i] & 15;
-      uint8_t& p = row[x0 + i];
-      switch (op) {
-        case XOR_PUT: p = (p ^ v) & 15; break;
-        case OR_PUT: p = (p | v) & 15; break;
-        case AND_PUT: p = p & v; break;
-        case NOT_PUT: p = ~v & 15; break;
-        default: p = v; break;
-      }
+  // One loop per mode, so each row is a plain pass the compiler vectorizes.
+  const auto rows = [&](auto combine) {
+    for (int64_t j = j0; j <= j1; ++j) {
+      uint8_t* row = s.pixels + (y0 + j) * s.width + x0;
+      const uint8_t* src = in + j * w;
+      for (int64_t i = i0; i <= i1; ++i) row[i] = combine(row[i], static_cast<uint8_t>(src[i] & 15));
+      St().work += static_cast<uint64_t>(i1 - i0 + 1);
     }
-    St().work += static_cast<uint64_t>(i1 - i0 + 1);
+  };
+  switch (op) {
+    case XOR_PUT: rows([](uint8_t p, uint8_t v) { return static_cast<uint8_t>((p ^ v) & 15); }); break;
+    case OR_PUT: rows([](uint8_t p, uint8_t v) { return static_cast<uint8_t>((p | v) & 15); }); break;
+    case AND_PUT: rows([](uint8_t p, uint8_t v) { return static_cast<uint8_t>(p & v); }); break;
+    case NOT_PUT: rows([](uint8_t, uint8_t v) { return static_cast<uint8_t>(~v & 15); }); break;
+    default: rows([](uint8_t, uint8_t v) { return v; }); break;
   }
 }
 
