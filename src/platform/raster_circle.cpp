@@ -253,9 +253,12 @@ void DrawRun(const Outline& o, int k, bool isA) {
     const int64_t f = run.F(t);
     return isA ? Angle(o, k, t, f) : Angle(o, k, f, t);
   };
-  const long double deg = 3.14159265358979323846264338327950288L / 180;
+  // Only a starting point for the searches below, so double precision
+  // will do: the long double sine and cosine reduce their argument the
+  // slow way and cost more than the search they shorten.
+  const double deg = 3.14159265358979323846 / 180;
   const auto guessAt = [&](long double angle) {
-    const long double local = std::fabs(std::remainder(angle, 180.0L)) * deg;
+    const double local = std::fabs(std::remainder(static_cast<double>(angle), 180.0)) * deg;
     const long double g = isA ? o.a * std::cos(local) : o.b * std::sin(local);
     return static_cast<int64_t>(std::clamp<long double>(g, 0, static_cast<long double>(run.tmax)));
   };
