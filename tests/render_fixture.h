@@ -34,6 +34,9 @@ inline std::string ScratchPath(const std::string& name) {
       .string();
 }
 
+// Drawing y of viewport row py with the default transform of Begin.
+constexpr int Y(int py) { return 300 - py; }
+
 // Opens a headless screen (640 x 350 with ega) with the viewport above and
 // the transform X = (x - originX) * k, Y = (originY - y) * k; the records
 // become the plot stream. Drawing colour 15.

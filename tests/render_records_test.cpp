@@ -13,10 +13,9 @@ namespace {
 using renderfix::At;
 using renderfix::Box;
 using renderfix::Lit;
+using renderfix::Y;
 using plotbuild::Plot;
 
-// Drawing y of viewport row py with the fixture's transform.
-constexpr int Y(int py) { return 300 - py; }
 
 Plot Records() { return Plot(); }
 

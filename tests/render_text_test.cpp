@@ -15,9 +15,9 @@ namespace {
 using renderfix::At;
 using renderfix::Box;
 using renderfix::Lit;
+using renderfix::Y;
 using plotbuild::Plot;
 
-constexpr int Y(int py) { return 300 - py; }
 constexpr int kAnchorX = 200, kAnchorY = 150;  // viewport pixels
 
 Box Shifted(Box b, int dx, int dy) {
