@@ -11,11 +11,13 @@
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
 void QuietPeriod(benchmark::State& state, bool headless) {
   if (!headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  platform::UseWindowBackend(&display::sdl::Window(), &sound::sdl::Speaker());
   platform::Options o;
   o.headless = headless;
   o.keys = "wait:100000000";  // holds every key back

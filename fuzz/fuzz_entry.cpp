@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/run_program.h"
 #include "input/main_program.h"
 #include "input/plot_reader.h"
 #include "platform/graph.h"

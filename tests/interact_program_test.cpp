@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "host/run_program.h"
 #include "input/main_program.h"
 #include "input/view_state.h"
 #include "platform/graph.h"

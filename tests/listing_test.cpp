@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../tests/plot_builder.h"
+#include "host/run_program.h"
 #include "input/main_program.h"
 #include "platform/cp866.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/run_program.h"
 #include "input/main_program.h"
 #include "input/plot_reader.h"
 #include "input/view_state.h"

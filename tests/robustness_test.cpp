@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "headless_run.h"
+#include "host/run_program.h"
 #include "input/main_program.h"
 #include "input/plot_reader.h"
 #include "input/view_state.h"

@@ -1,29 +1,54 @@
-// The seam between the graphics operations and the display backends (SDL2
-// window or headless). Only src/platform/ includes this.
+// The seam between the graphics operations and the display backends.
+// Only src/platform/ and the host front end include this.
 //
 // Presentation pipeline. The program draws only into the graphics layer's
 // framebuffer: 640 x 480 (or 350) palette indices plus 16 palette entries
 // of EGA colour values; every drawing call bumps bgi::screenversion(). The
-// DOS program had no frame loop, so the window is refreshed at its polling
+// DOS program had no frame loop, so the screen is refreshed at its polling
 // points instead: the key-waiting test, every mouse read and every delay
-// call display::Poll. Poll pumps the host's events into the key buffer and
-// the mouse driver (window closed: exit 0), then presents when the screen
-// or the mouse cursor changed since the last frame and at least 1/60 s has
-// passed. A frame maps the indices through the palette to RGB, lays the
-// mouse cursor over the copy (AND screen mask, XOR cursor mask: it is never
-// written into the framebuffer), uploads it to a streaming texture and
-// scales it into the window: the largest whole multiple of 640 x 480 that
-// fits, else 4:3, centred with black bars; the 350-line screen is
-// stretched to the same 4:3 box, as a monitor showed it. Window positions
-// are mapped back through the same box to emulated pixels for the mouse.
-// Headless runs open no window: Poll only advances the scripted input, and
-// screenshots are written from the framebuffer itself.
+// call display::Poll, which hands over to the backend in use. A window
+// backend pumps the host's events into the key buffer and the mouse driver
+// (window closed: exit 0), then presents when the screen or the mouse
+// cursor changed since the last frame and at least 1/60 s has passed. A
+// frame maps the indices through the palette to RGB, lays the mouse cursor
+// over the copy (AND screen mask, XOR cursor mask: it is never written into
+// the framebuffer; present.h), and scales it into the window: the largest
+// whole multiple of 640 x 480 that fits, else 4:3, centred with black bars;
+// the 350-line screen is stretched to the same 4:3 box, as a monitor showed
+// it. Window positions are mapped back through the same box to emulated
+// pixels for the mouse. The headless backend shows nothing: Poll only lets
+// the scripted input advance, and screenshots are written from the
+// framebuffer itself.
 #pragma once
+
+#include <string>
 
 namespace display {
 
-// Called by initgraph once the screen size is chosen: opens the window
-// (or nothing, headless). False when no screen can be had.
+// One place a run shows its screen on and takes live input from. The
+// platform core has the headless backend; the host front end hands in a
+// window backend (platform::UseWindowBackend).
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Opens the screen of the given size, with the window scale asked for
+  // (0: the largest that fits) and title. False when no screen can be had;
+  // the backend has said why on stderr.
+  virtual bool Open(int width, int height, int scale, const std::string& title) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  // Pumps host events; presents when the picture changed and a frame is due,
+  // or at once when forced.
+  virtual void Poll(bool force) = 0;
+  // UTF-8 text.
+  virtual void SetTitle(const std::string& title) = 0;
+};
+
+// No window at all: for scripts, tests and machines without a display.
+Backend& HeadlessBackend();
+
+// Called by initgraph once the screen size is chosen: opens the backend of
+// the run. False when no screen can be had.
 bool Open(int width, int height);
 // Called by closegraph.
 void Close();

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/platform_internal.h"
+#include "platform/sound.h"
 
 namespace platform {
 namespace {
@@ -18,10 +19,26 @@ struct State {
   Options options;
   uint64_t virtualMicros = 0;
   uint64_t realStart = 0;
-  bool headlessOpen = false;
   int width = 640, height = 480;
   uint64_t lastActivity = 0;
+  display::Backend* backend = nullptr;  // open while the screen is
 } st;
+
+// Kept across runs: handed in once by the host front end.
+display::Backend* windowBackend = nullptr;
+sound::Device* speakerDevice = nullptr;
+
+class Headless final : public display::Backend {
+ public:
+  bool Open(int, int, int, const std::string&) override { return open_ = true; }
+  void Close() override { open_ = false; }
+  bool IsOpen() const override { return open_; }
+  void Poll(bool) override {}
+  void SetTitle(const std::string&) override {}
+
+ private:
+  bool open_ = false;
+};
 
 uint64_t RealMicros() {
   timespec ts{};
@@ -31,6 +48,11 @@ uint64_t RealMicros() {
 
 }  // namespace
 
+void UseWindowBackend(display::Backend* window, sound::Device* speaker) {
+  windowBackend = window;
+  speakerDevice = speaker;
+}
+
 bool Init(const Options& options, std::string* error) {
   Shutdown();
   st = State{};
@@ -39,7 +61,7 @@ bool Init(const Options& options, std::string* error) {
   script::Reset();
   keyboard::Reset();
   mousedrv::detail::ResetAll();
-  sound::Reset();
+  sound::Reset(options.headless ? nullptr : speakerDevice);
   st.height = options.ega ? 350 : 480;
   dos::ResetServices();
   bgi::resetgraph();
@@ -66,7 +88,7 @@ const Options& CurrentOptions() { return st.options; }
 
 void SetWindowTitle(const std::string& title) {
   st.options.title = title;
-  display::sdl::SetTitle(title);
+  if (st.backend) st.backend->SetTitle(title);
 }
 
 bool AddScript(const std::string& tokens, std::string* error) {
@@ -100,26 +122,35 @@ void SleepUntilMicros(uint64_t micros) {
 
 namespace display {
 
+Backend& HeadlessBackend() {
+  static platform::Headless headless;
+  return headless;
+}
+
 bool Open(int width, int height) {
-  const auto& o = platform::CurrentOptions();
-  platform::st.width = std::clamp(width, 1, 640);
-  platform::st.height = std::clamp(height, 1, 480);
-  if (o.headless) {
-    platform::st.headlessOpen = true;
-    return true;
+  using platform::st;
+  Close();
+  st.width = std::clamp(width, 1, 640);
+  st.height = std::clamp(height, 1, 480);
+  Backend* b = st.options.headless ? &HeadlessBackend() : platform::windowBackend;
+  if (!b) {
+    std::fprintf(stderr, "pltview: no window: this build has no window backend (use --headless)\n");
+    return false;
   }
-  return sdl::Open(width, height, o.scale, o.title);
+  if (!b->Open(width, height, st.options.scale, st.options.title)) return false;
+  st.backend = b;
+  return true;
 }
 
 void Close() {
-  platform::st.headlessOpen = false;
-  sdl::Close();
+  if (platform::st.backend) platform::st.backend->Close();
+  platform::st.backend = nullptr;
 }
 
-bool IsOpen() { return platform::st.headlessOpen || sdl::IsOpen(); }
+bool IsOpen() { return platform::st.backend && platform::st.backend->IsOpen(); }
 
 void Poll() {
-  if (sdl::IsOpen()) sdl::Poll(false);
+  if (platform::st.backend) platform::st.backend->Poll(false);
   script::Advance();
 }
 

@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+namespace display {
+class Backend;
+}
+namespace sound {
+class Device;
+}
+
 namespace platform {
 
 struct Options {
@@ -17,6 +24,11 @@ struct Options {
   int scale = 0;              // window scale factor, 0 = largest that fits
   std::string title = "pltview";
 };
+
+// The window backend and speaker that runs without --headless use (the host
+// front end hands them in once; without them such a run cannot open its
+// screen and ends with the graphics start error).
+void UseWindowBackend(display::Backend* window, sound::Device* speaker);
 
 // Prepares every service for a run (also resets all platform state, so the
 // program can run several times in one process). Fails with a message when

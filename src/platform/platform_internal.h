@@ -136,47 +136,12 @@ uint64_t Version();
 const uint16_t* DefaultArrow();
 }  // namespace mousedrv::detail
 
-// --- presentation ------------------------------------------------------------
-namespace bgi {
-struct Screen;
-}
-namespace display::detail {
-// The picture a window shows: the screen through its palette, with the
-// mouse cursor laid over it when it is visible. out holds width x height.
-void ComposeFrame(const bgi::Screen& screen, const mousedrv::CursorState& cursor,
-                  uint32_t* out);
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-// Where the 4:3 picture sits in an area of the given size: the largest whole
-// multiple of 640 x 480 that fits, or smaller than 1:1 when the area is.
-Rect Letterbox(int areaW, int areaH);
-// A point of the area to a pixel of the emulated screen, clamped to it.
-void AreaToScreen(const Rect& box, int screenW, int screenH, int ax, int ay, int& sx,
-                  int& sy);
-}  // namespace display::detail
-
-// --- backends ------------------------------------------------------------------
-namespace display::sdl {
-bool Open(int width, int height, int scale, const std::string& title);
-void Close();
-bool IsOpen();
-// Pumps host events; presents when a frame is due and the picture changed.
-void Poll(bool force);
-void SetTitle(const std::string& title);
-// Size of the window's drawing area, in window coordinates.
-void WindowSize(int& w, int& h);
-// Frames presented since the window opened.
-uint64_t PresentCount();
-}  // namespace display::sdl
-
+// --- speaker -------------------------------------------------------------------
 namespace sound {
-inline constexpr int kSampleRate = 48000;
-// n samples of the square wave of f hertz (silence for 0), going on from phase.
-void Render(unsigned f, int16_t* out, int n, double& phase);
-// A tone is sounding through an audio device.
-bool Playing();
-void Reset();
+class Device;
+// A new run: silent, with the device that window runs sound through (none:
+// silent too).
+void Reset(Device* device);
 void Start(unsigned hertz);
 void Stop();
 void Close();

@@ -1,8 +1,6 @@
-// The PC speaker: a square wave through SDL audio where a device opens,
-// otherwise silence. Headless runs stay silent.
-#include <SDL.h>
-
-#include <atomic>
+// The PC speaker's tones: a square wave, sounded through the device of a
+// window run; headless runs stay silent.
+#include "platform/sound.h"
 
 #include "platform/platform_internal.h"
 
@@ -11,28 +9,18 @@ namespace {
 
 constexpr int16_t kLevel = 3000;  // quiet: a speaker beep, not an alarm
 
-std::atomic<unsigned> hertz{0};
-SDL_AudioDeviceID device = 0;
-bool tried = false;
-double phase = 0;  // touched only by the audio thread
-
-void Fill(void*, Uint8* stream, int len) {
-  Render(hertz.load(), reinterpret_cast<int16_t*>(stream), len / 2, phase);
-}
+struct State {
+  Device* device = nullptr;  // the window backend's, for window runs
+  bool tried = false;
+  bool open = false;
+} st;
 
 bool OpenDevice() {
-  if (tried) return device != 0;
-  tried = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec want{}, have{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 512;
-  want.callback = Fill;
-  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return device != 0;
+  if (!st.tried) {
+    st.tried = true;
+    st.open = st.device && st.device->Open();
+  }
+  return st.open;
 }
 
 }  // namespace
@@ -49,36 +37,27 @@ void Render(unsigned f, int16_t* out, int n, double& phase) {
   }
 }
 
-bool Playing() {
-  return device != 0 && hertz.load() != 0 &&
-         SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING;
-}
+bool Playing() { return st.open && st.device->Playing(); }
 
-void Reset() {
+void Reset(Device* device) {
   Close();
-  tried = false;
+  st = State{};
+  st.device = device;
 }
 
 void Start(unsigned f) {
-  if (platform::detail::Headless()) return;
-  if (!OpenDevice()) return;
-  hertz.store(f);
-  SDL_PauseAudioDevice(device, 0);
+  if (platform::detail::Headless() || !OpenDevice()) return;
+  st.device->Tone(f);
 }
 
 void Stop() {
-  hertz.store(0);
-  if (device) SDL_PauseAudioDevice(device, 1);
+  if (st.open) st.device->Tone(0);
 }
 
 void Close() {
-  hertz.store(0);
-  if (device) {
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    device = 0;
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-  }
+  if (st.open) st.device->Close();
+  st.open = false;
+  st.tried = false;
 }
 
 }  // namespace sound

@@ -1,0 +1,164 @@
+// The host front end: the command line of the Linux program, its usage
+// text and streams, and one run of the viewer from arguments to exit code.
+#include "host/run_program.h"
+
+#include <charconv>
+#include <iostream>
+
+#include "input/main_program.h"
+#include "input/plot_reader.h"
+#include "input/startup.h"
+#include "input/view_state.h"
+#include "interact/commands.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/platform.h"
+#include "render/record_handlers.h"
+#include "screen/panel_window.h"
+
+namespace pv {
+
+namespace {
+
+// A command line the program cannot run with (as the BSD sysexits name it).
+constexpr int kUsageExit = 64;
+
+constexpr const char* kUsage =
+    "usage: pltview [options] PLOTFILE [LISTINGFILE]\n"
+    "  --ega                emulate the 640 x 350 screen\n"
+    "  --no-mouse           run as if no mouse driver were installed\n"
+    "  --headless           no window; draw in memory (scripts, tests, export)\n"
+    "  --keys \"TOKENS\"      input to deliver before live input, in order\n"
+    "  --screenshot FILE    save the screen as PNG when the program ends\n"
+    "  --scale N            window scale factor\n"
+    "  --help, --version\n";
+
+struct CommandLine {
+  platform::Options options;
+  std::vector<std::string> positional;
+  bool help = false;
+  bool version = false;
+};
+
+// Returns false with a message when the command line cannot be used.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& cl,
+                      std::string& error) {
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      cl.positional.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = a, value;
+    bool hasValue = false;
+    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      hasValue = true;
+    }
+    auto takeValue = [&]() {
+      if (hasValue) return true;
+      if (i + 1 >= args.size()) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    auto noValue = [&]() {
+      if (hasValue) error = "option " + name + " takes no value";
+      return !hasValue;
+    };
+    if (name == "--ega") {
+      if (!noValue()) return false;
+      cl.options.ega = true;
+    } else if (name == "--no-mouse") {
+      if (!noValue()) return false;
+      cl.options.noMouse = true;
+    } else if (name == "--headless") {
+      if (!noValue()) return false;
+      cl.options.headless = true;
+    } else if (name == "--help" || name == "-h") {
+      if (!noValue()) return false;
+      cl.help = true;
+    } else if (name == "--version") {
+      if (!noValue()) return false;
+      cl.version = true;
+    } else if (name == "--keys") {
+      if (!takeValue()) return false;
+      if (!cl.options.keys.empty()) cl.options.keys += ' ';
+      cl.options.keys += value;
+    } else if (name == "--screenshot") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "option --screenshot needs a file name";
+        return false;
+      }
+      cl.options.screenshot = value;
+    } else if (name == "--scale") {
+      if (!takeValue()) return false;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > 16) {
+        error = "option --scale needs a whole number from 1 to 16, not '" + value + "'";
+        return false;
+      }
+      cl.options.scale = n;
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (cl.positional.size() > 2) {
+    error = "too many parameters (a plot file and a listing file at most)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args) {
+  CommandLine cl;
+  std::string error;
+  if (!ParseCommandLine(args, cl, error)) {
+    std::cerr << "pltview: " << error << "\n" << kUsage;
+    return kUsageExit;
+  }
+  if (cl.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (cl.version) {
+    std::cout << "pltview " << PLTVIEW_VERSION << "\n";
+    return 0;
+  }
+  if (!platform::Init(cl.options, &error)) {
+    std::cerr << "pltview: " << error << "\n";
+    return kUsageExit;
+  }
+  ResetViewState();
+  ResetReader();
+  ResetRenderState();
+  ResetScreenState();
+  ResetInteractState();
+  SetParameters(cl.positional.size() > 0 ? cp866::FromUtf8(cl.positional[0]) : "",
+                cl.positional.size() > 1 ? cp866::FromUtf8(cl.positional[1]) : "");
+
+  int code = 0;
+  try {
+    MainProgram();
+  } catch (const dos::ProgramExit& e) {
+    code = e.code;
+  }
+  // A screenshot that was asked for and not written is a failed run.
+  if (!platform::Shutdown() && code == 0) code = dos::errDiskWrite;
+  return code;
+}
+
+}  // namespace pv

@@ -1,0 +1,26 @@
+// The SDL2 backend: the window (display and live input) and the speaker.
+// The only code that sees SDL is behind this header; nothing here includes
+// SDL, so the host front end can hand the backend to the platform core.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/display.h"
+#include "platform/sound.h"
+
+namespace display::sdl {
+
+Backend& Window();
+
+// For tests of the backend: the window's drawing area in window
+// coordinates, and the frames presented since it opened.
+void WindowSize(int& w, int& h);
+uint64_t PresentCount();
+
+}  // namespace display::sdl
+
+namespace sound::sdl {
+
+Device& Speaker();
+
+}  // namespace sound::sdl
