@@ -1,59 +1,34 @@
 #include "render/record_handlers.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
-#include <vector>
 
 #include "input/plot_format.h"
 #include "input/plot_reader.h"
 #include "input/view_state.h"
-#include "input/view_transform.h"
-#include "platform/graph.h"
-#include "render/stroke_font.h"
+#include "render/plot_canvas.h"
 #include "render/structure_listing.h"
 
 namespace pv {
 
 RenderState render;
 
-void ResetRenderState() { render = RenderState{}; }
+void ResetRenderState() {
+  // The vertex store keeps its capacity: a new run need not grow it again.
+  std::vector<bgi::pointtype> store = std::move(render.polygonVertices);
+  store.clear();
+  render = RenderState{};
+  render.polygonVertices = std::move(store);
+}
 
 namespace {
 
 constexpr int8_t kColorMap[16] = {-1, 2, 4, 14, 1, 11, 13, 8,
                                   2,  6, 6, 9,  12, 5, 7,  10};
 
-// Pixels stay within +-2^30 (TruncPixel); sizes added to them are kept below
-// 2^29 so that no sum of the two can overflow. Anything that large covers
-// the screen anyway.
-constexpr int kMaxExtent = 1 << 29;
-
-int Extent(double pixels) {
-  const int v = TruncPixel(pixels);
-  return v > kMaxExtent ? kMaxExtent : v < -kMaxExtent ? -kMaxExtent : v;
-}
-
-// Keeps a sum of pixel values in the range the rasterizer is given.
-int ClampPixel(int64_t v) {
-  constexpr int64_t kLimit = int64_t{1} << 30;
-  return static_cast<int>(v > kLimit ? kLimit : v < -kLimit ? -kLimit : v);
-}
-
-int HalfWidth(uint8_t width) { return Extent(width * xform.kw / 2.0); }
-
 int16_t ReadCoord() { return ReadSigned(); }
 
-// The vertex store of polygons: it grows to the largest polygon seen and is
-// then reused, so a pass over a known file never allocates.
-std::vector<bgi::pointtype>& Vertices() {
-  static std::vector<bgi::pointtype> store = [] {
-    std::vector<bgi::pointtype> v;
-    v.reserve(1024);
-    return v;
-  }();
-  return store;
-}
+PlotCanvas& Canvas() { return render.canvas ? *render.canvas : ScreenCanvas(); }
 
 }  // namespace
 
@@ -77,8 +52,7 @@ void drawColor() {
   if (view.listingOn) ListColor(number);
   const int mapped = PlotColorMap(number);
   if (mapped >= 0) render.currentColor = static_cast<int16_t>(mapped);
-  bgi::setfillstyle(bgi::SOLID_FILL, render.currentColor);
-  bgi::setcolor(render.currentColor);
+  Canvas().Colour(number, render.currentColor);
 }
 
 void drawSegment() {
@@ -97,27 +71,7 @@ void drawSegment() {
   }
   const uint8_t width = HighByte(style);
   if (view.listingOn) ListSegment(LowByte(style), width, x1, y1, x2, y2);
-
-  const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
-  const int w = HalfWidth(width);
-  if (w < 1) {
-    bgi::line(p.x, p.y, q.x, q.y);
-  } else if (p.y == q.y) {
-    bgi::bar(p.x, p.y - w, q.x, q.y + w);
-  } else if (p.x == q.x) {
-    // Vertical strokes are widened by the pixel aspect ratio.
-    const int e = Extent(static_cast<double>(int64_t{w} * view.aspectY) /
-                         view.aspectX);
-    bgi::bar(p.x - e, p.y, q.x + e, q.y);
-  } else if (std::llabs(int64_t{p.x} - q.x) > std::llabs(int64_t{p.y} - q.y)) {
-    const bgi::pointtype quad[5] = {
-        {p.x, p.y + w}, {q.x, q.y + w}, {q.x, q.y - w}, {p.x, p.y - w}, {p.x, p.y + w}};
-    bgi::fillpoly(5, quad);
-  } else {
-    const bgi::pointtype quad[5] = {
-        {p.x - w, p.y}, {q.x - w, q.y}, {q.x + w, q.y}, {p.x + w, p.y}, {p.x - w, p.y}};
-    bgi::fillpoly(5, quad);
-  }
+  Canvas().Segment(x1, y1, x2, y2, width);
 }
 
 void drawRect() {
@@ -126,13 +80,7 @@ void drawRect() {
   const int16_t x2 = ReadCoord(), y2 = ReadCoord();
   const uint8_t width = HighByte(style);
   if (view.listingOn) ListRect(LowByte(style), width, x1, y1, x2, y2);
-
-  const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
-  const int w = HalfWidth(width);
-  bgi::bar(p.x - w, p.y - w, p.x + w, q.y + w);
-  bgi::bar(p.x - w, q.y - w, q.x + w, q.y + w);
-  bgi::bar(q.x - w, p.y - w, q.x + w, q.y + w);
-  bgi::bar(p.x - w, p.y - w, q.x + w, p.y + w);
+  Canvas().Rect(x1, y1, x2, y2, width);
 }
 
 void drawFilledRect() {
@@ -140,8 +88,7 @@ void drawFilledRect() {
   const int16_t x1 = ReadCoord(), y1 = ReadCoord();
   const int16_t x2 = ReadCoord(), y2 = ReadCoord();
   if (view.listingOn) ListFilledRect(x1, y1, x2, y2);
-  const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
-  bgi::bar(p.x, p.y, q.x, q.y);
+  Canvas().FilledRect(x1, y1, x2, y2);
 }
 
 void drawPolygon() {
@@ -149,8 +96,8 @@ void drawPolygon() {
   const bool listing = view.listingOn;
   if (listing) ListPolygonStart(thickness);
 
-  std::vector<bgi::pointtype>& vertices = Vertices();
-  vertices.clear();
+  PlotCanvas& canvas = Canvas();
+  canvas.PolygonBegin();
   // The record ends at its end pair; one cut off by the end of the file ends
   // with the budget, since beyond the end no end pair ever comes.
   while (!BudgetUsedUp()) {
@@ -169,12 +116,10 @@ void drawPolygon() {
       if (reader.bytesLeft < 0) break;  // the pair's second word lies beyond the end
       const int16_t x = static_cast<int16_t>(first), y = static_cast<int16_t>(second);
       if (listing) ListPolygonVertex(x, y);
-      const Pixel p = ToPixel(x, y);
-      vertices.push_back({p.x, p.y});
+      canvas.PolygonVertex(x, y);
     }
   }
-  if (!vertices.empty())
-    bgi::fillpoly(static_cast<int>(vertices.size()), vertices.data());
+  canvas.PolygonEnd();
   if (listing) ListPolygonEnd();
 }
 
@@ -184,12 +129,7 @@ void drawCircle() {
   const int16_t ya = ReadCoord(), xb = ReadCoord(), yb = ReadCoord();
   const uint8_t width = HighByte(style);
   if (view.listingOn) ListCircle(LowByte(style), width, xc, yc, radius, ya, xb, yb);
-
-  const Pixel c = ToPixel(xc, yc);
-  const int w = HalfWidth(width);
-  const int r = Extent(radius * xform.kw);
-  // One outline per radius r - w .. r + w; negative radii draw nothing.
-  bgi::circles(c.x, c.y, static_cast<long>(r) - w, static_cast<long>(r) + w);
+  Canvas().Circle(xc, yc, radius, width);
 }
 
 void drawArc() {
@@ -200,29 +140,19 @@ void drawArc() {
   const uint8_t width = HighByte(style);
   if (view.listingOn) ListArc(LowByte(style), width, xc, yc, xs, ys, xe, ye);
 
-  // Differences in 32 bits: far-apart points must not wrap around.
+  // Differences in 32 bits: far-apart points must not wrap around. The
+  // angles come from drawing units, so they do not depend on the view.
   const int32_t dxs = int32_t{xs} - xc, dys = int32_t{ys} - yc;
   const int startAngle = ArcAngle(dxs, dys);
   const int endAngle = ArcAngle(int32_t{xe} - xc, int32_t{ye} - yc);
-  const double kw = xform.kw;
-  // The start point alone sets the radius.
-  const int r = Extent(std::sqrt(kw * kw * dxs * dxs + kw * kw * dys * dys));
-  const Pixel c = ToPixel(xc, yc);
-  const int w = HalfWidth(width);
-  bgi::arcs(c.x, c.y, startAngle, endAngle, static_cast<long>(r) - w,
-            static_cast<long>(r) + w);
+  Canvas().Arc(xc, yc, dxs, dys, startAngle, endAngle, width);
 }
 
 void drawMask() {
   const uint16_t first = ReadWord();
   const int16_t xc = ReadCoord(), yc = ReadCoord();
   if (view.listingOn) ListMask(LowByte(first), HighByte(first), xc, yc);
-  // The mark has a fixed radius of 35 drawing units.
-  const int r = Extent(xform.kw * 70.0 / 2.0);
-  const Pixel c = ToPixel(xc, yc);
-  bgi::line(c.x - r, c.y, c.x + r, c.y);
-  bgi::line(c.x, c.y - r, c.x, c.y + r);
-  bgi::circle(c.x, c.y, r);
+  Canvas().Mask(xc, yc);
 }
 
 void drawText() {
@@ -249,9 +179,8 @@ void drawText() {
       text[length++] = static_cast<char>(group[i]);
     if (n < 4) break;
   }
-  if (view.listingOn)
-    ListTextRecord(std::string_view(text, static_cast<std::size_t>(length)), x, y,
-                   rotation, justification);
+  const std::string_view characters(text, static_cast<std::size_t>(length));
+  if (view.listingOn) ListTextRecord(characters, x, y, rotation, justification);
 
   const int32_t boxWidth = int32_t{length} * height;
   // Stored as 16-bit values, as the offsets are.
@@ -276,32 +205,7 @@ void drawText() {
   }
 
   if (rotation > 7) return;  // no orientation: nothing is drawn
-  const Orientation& o = OrientationTable[rotation];
-  // 16-bit products, as the offsets themselves are 16-bit.
-  auto product = [](int16_t f, int16_t v) { return static_cast<int16_t>(f * v); };
-  const int x0 = TruncPixel((x - xform.originX + product(o.a, render.textOffsetX) +
-                             product(o.b, render.textOffsetY)) * xform.kx);
-  const int y0 = TruncPixel((xform.originY - y + product(o.c, render.textOffsetX) +
-                             product(o.d, render.textOffsetY)) * xform.ky);
-  const double textScale = xform.kw * height / 1000.0;
-
-  for (int n = 0; n < length; ++n) {
-    // Each origin comes afresh from the anchor, never by adding advances.
-    const int64_t ox = x0 + int64_t{o.a} * TruncPixel(height * 0.75 * xform.kx * n);
-    const int64_t oy = y0 + int64_t{o.c} * TruncPixel(height * 0.75 * xform.ky * n);
-    const GlyphEntry* g = GlyphOf(static_cast<uint8_t>(text[n]));
-    if (g == nullptr) continue;  // no glyph: an empty cell
-    for (int k = 0; k + 1 < g->length; ++k) {
-      const char from = g->strokes[k], to = g->strokes[k + 1];
-      if (from == ' ' || to == ' ') continue;  // pen lift
-      const GridPoint P = GlyphGrid[static_cast<int>(from)];
-      const GridPoint Q = GlyphGrid[static_cast<int>(to)];
-      bgi::line(ClampPixel(ox + TruncPixel(textScale * (o.a * P.x - o.b * P.y))),
-                ClampPixel(oy + TruncPixel(textScale * (o.c * P.x - o.d * P.y))),
-                ClampPixel(ox + TruncPixel(textScale * (o.a * Q.x - o.b * Q.y))),
-                ClampPixel(oy + TruncPixel(textScale * (o.c * Q.x - o.d * Q.y))));
-    }
-  }
+  Canvas().Text({x, y, rotation, height, render.textOffsetX, render.textOffsetY, characters});
 }
 
 }  // namespace pv

@@ -1,17 +1,28 @@
 // One handler per record type. Each is called right after the record loop
 // has read the record code, reads exactly the rest of its record with
-// ReadWord, writes its listing lines while the listing is on, and draws
-// into the DrawingArea viewport.
+// ReadWord, writes its listing lines while the listing is on, and hands the
+// record to the canvas in use (the screen unless an export set another).
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/graph.h"
 
 namespace pv {
+
+class PlotCanvas;
 
 struct RenderState {
   int16_t currentColor = 15;
   int16_t textOffsetX = 0;
   int16_t textOffsetY = 0;
+  // Where the records are drawn.
+  PlotCanvas* canvas = nullptr;
+  // The screen's vertex list of the polygon being read, in pixels: it grows
+  // to the largest polygon seen and is then reused, so a pass over a known
+  // file never allocates.
+  std::vector<bgi::pointtype> polygonVertices;
 };
 extern RenderState render;
 void ResetRenderState();

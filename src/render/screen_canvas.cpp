@@ -1,0 +1,156 @@
+// The records on the screen: drawing units through the view transform to
+// pixels of the DrawingArea viewport, drawn with the graphics operations.
+#include <cmath>
+#include <cstdlib>
+
+#include "input/view_state.h"
+#include "input/view_transform.h"
+#include "platform/graph.h"
+#include "render/plot_canvas.h"
+#include "render/record_handlers.h"
+#include "render/stroke_font.h"
+
+namespace pv {
+
+namespace {
+
+// Pixels stay within +-2^30 (TruncPixel); sizes added to them are kept below
+// 2^29 so that no sum of the two can overflow. Anything that large covers
+// the screen anyway.
+constexpr int kMaxExtent = 1 << 29;
+
+int Extent(double pixels) {
+  const int v = TruncPixel(pixels);
+  return v > kMaxExtent ? kMaxExtent : v < -kMaxExtent ? -kMaxExtent : v;
+}
+
+// Keeps a sum of pixel values in the range the rasterizer is given.
+int ClampPixel(int64_t v) {
+  constexpr int64_t kLimit = int64_t{1} << 30;
+  return static_cast<int>(v > kLimit ? kLimit : v < -kLimit ? -kLimit : v);
+}
+
+int HalfWidth(uint8_t width) { return Extent(width * xform.kw / 2.0); }
+
+class Screen final : public PlotCanvas {
+ public:
+  void Colour(uint8_t, int screenColour) override {
+    bgi::setfillstyle(bgi::SOLID_FILL, screenColour);
+    bgi::setcolor(screenColour);
+  }
+
+  void Segment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t width) override {
+    const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
+    const int w = HalfWidth(width);
+    if (w < 1) {
+      bgi::line(p.x, p.y, q.x, q.y);
+    } else if (p.y == q.y) {
+      bgi::bar(p.x, p.y - w, q.x, q.y + w);
+    } else if (p.x == q.x) {
+      // Vertical strokes are widened by the pixel aspect ratio.
+      const int e = Extent(static_cast<double>(int64_t{w} * view.aspectY) / view.aspectX);
+      bgi::bar(p.x - e, p.y, q.x + e, q.y);
+    } else if (std::llabs(int64_t{p.x} - q.x) > std::llabs(int64_t{p.y} - q.y)) {
+      const bgi::pointtype quad[5] = {
+          {p.x, p.y + w}, {q.x, q.y + w}, {q.x, q.y - w}, {p.x, p.y - w}, {p.x, p.y + w}};
+      bgi::fillpoly(5, quad);
+    } else {
+      const bgi::pointtype quad[5] = {
+          {p.x - w, p.y}, {q.x - w, q.y}, {q.x + w, q.y}, {p.x + w, p.y}, {p.x - w, p.y}};
+      bgi::fillpoly(5, quad);
+    }
+  }
+
+  void Rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t width) override {
+    const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
+    const int w = HalfWidth(width);
+    bgi::bar(p.x - w, p.y - w, p.x + w, q.y + w);
+    bgi::bar(p.x - w, q.y - w, q.x + w, q.y + w);
+    bgi::bar(q.x - w, p.y - w, q.x + w, q.y + w);
+    bgi::bar(p.x - w, p.y - w, q.x + w, p.y + w);
+  }
+
+  void FilledRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override {
+    const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
+    bgi::bar(p.x, p.y, q.x, q.y);
+  }
+
+  void PolygonBegin() override { render.polygonVertices.clear(); }
+
+  void PolygonVertex(int16_t x, int16_t y) override {
+    const Pixel p = ToPixel(x, y);
+    render.polygonVertices.push_back({p.x, p.y});
+  }
+
+  void PolygonEnd() override {
+    const auto& v = render.polygonVertices;
+    if (!v.empty()) bgi::fillpoly(static_cast<int>(v.size()), v.data());
+  }
+
+  void Circle(int16_t xc, int16_t yc, int16_t radius, uint8_t width) override {
+    const Pixel c = ToPixel(xc, yc);
+    const int w = HalfWidth(width);
+    const int r = Extent(radius * xform.kw);
+    // One outline per radius r - w .. r + w; negative radii draw nothing.
+    bgi::circles(c.x, c.y, static_cast<long>(r) - w, static_cast<long>(r) + w);
+  }
+
+  void Arc(int16_t xc, int16_t yc, int32_t dxs, int32_t dys, int startAngle, int endAngle,
+           uint8_t width) override {
+    const double kw = xform.kw;
+    // The start point alone sets the radius.
+    const int r = Extent(std::sqrt(kw * kw * dxs * dxs + kw * kw * dys * dys));
+    const Pixel c = ToPixel(xc, yc);
+    const int w = HalfWidth(width);
+    bgi::arcs(c.x, c.y, startAngle, endAngle, static_cast<long>(r) - w,
+              static_cast<long>(r) + w);
+  }
+
+  void Mask(int16_t xc, int16_t yc) override {
+    // The mark has a fixed radius of 35 drawing units.
+    const int r = Extent(xform.kw * 70.0 / 2.0);
+    const Pixel c = ToPixel(xc, yc);
+    bgi::line(c.x - r, c.y, c.x + r, c.y);
+    bgi::line(c.x, c.y - r, c.x, c.y + r);
+    bgi::circle(c.x, c.y, r);
+  }
+
+  void Text(const TextLine& t) override {
+    const Orientation& o = OrientationTable[t.rotation];
+    // 16-bit products, as the offsets themselves are 16-bit.
+    auto product = [](int16_t f, int16_t v) { return static_cast<int16_t>(f * v); };
+    const int x0 = TruncPixel((t.x - xform.originX + product(o.a, t.offsetX) +
+                               product(o.b, t.offsetY)) * xform.kx);
+    const int y0 = TruncPixel((xform.originY - t.y + product(o.c, t.offsetX) +
+                               product(o.d, t.offsetY)) * xform.ky);
+    const double textScale = xform.kw * t.height / 1000.0;
+
+    for (std::size_t n = 0; n < t.text.size(); ++n) {
+      // Each origin comes afresh from the anchor, never by adding advances.
+      const double along = static_cast<double>(n);
+      const int64_t ox = x0 + int64_t{o.a} * TruncPixel(t.height * 0.75 * xform.kx * along);
+      const int64_t oy = y0 + int64_t{o.c} * TruncPixel(t.height * 0.75 * xform.ky * along);
+      const GlyphEntry* g = GlyphOf(static_cast<uint8_t>(t.text[n]));
+      if (g == nullptr) continue;  // no glyph: an empty cell
+      for (int k = 0; k + 1 < g->length; ++k) {
+        const char from = g->strokes[k], to = g->strokes[k + 1];
+        if (from == ' ' || to == ' ') continue;  // pen lift
+        const GridPoint P = GlyphGrid[static_cast<int>(from)];
+        const GridPoint Q = GlyphGrid[static_cast<int>(to)];
+        bgi::line(ClampPixel(ox + TruncPixel(textScale * (o.a * P.x - o.b * P.y))),
+                  ClampPixel(oy + TruncPixel(textScale * (o.c * P.x - o.d * P.y))),
+                  ClampPixel(ox + TruncPixel(textScale * (o.a * Q.x - o.b * Q.y))),
+                  ClampPixel(oy + TruncPixel(textScale * (o.c * Q.x - o.d * Q.y))));
+      }
+    }
+  }
+};
+
+}  // namespace
+
+PlotCanvas& ScreenCanvas() {
+  static Screen screen;
+  return screen;
+}
+
+}  // namespace pv
