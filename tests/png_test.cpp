@@ -107,14 +107,14 @@ TEST(Screenshot, WrittenAtTheEndOfTheRunAndAFailureIsReported) {
   o.screenshot = path;
   std::string error;
   ASSERT_TRUE(platform::Init(o, &error)) << error;
-  EXPECT_TRUE(platform::Shutdown());
+  EXPECT_EQ(platform::Shutdown(), 0);
   ExpectScreenIn(path);
   std::filesystem::remove(path);
 
   o.screenshot = "/nonexistent-dir/end.png";
   ASSERT_TRUE(platform::Init(o, &error)) << error;
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(platform::Shutdown());
+  EXPECT_EQ(platform::Shutdown(), dos::errPathNotFound);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent-dir/end.png"),
             std::string::npos);
 }

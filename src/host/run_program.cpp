@@ -156,8 +156,10 @@ int RunProgram(const std::vector<std::string>& args) {
   } catch (const dos::ProgramExit& e) {
     code = e.code;
   }
-  // A screenshot that was asked for and not written is a failed run.
-  if (!platform::Shutdown() && code == 0) code = dos::errDiskWrite;
+  // Mended: a screenshot that was asked for and not written is a failed
+  // run, with the number of its cause (a shot: token failed silently).
+  const int screenshotFailure = platform::Shutdown();
+  if (code == 0) code = screenshotFailure;
   return code;
 }
 

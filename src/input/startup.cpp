@@ -5,6 +5,7 @@
 #include "input/plot_reader.h"
 #include "input/view_state.h"
 #include "platform/dos.h"
+#include "platform/outputs.h"
 #include "render/structure_listing.h"
 
 namespace pv {
@@ -109,15 +110,19 @@ void StartUp() {
   reader.bytesLeft = startup.fileBytes;
 
   reader.stream.Assign(startup.plotFileName, kStreamBuffer);
+  dos::ProtectInput(dos::HostPath(startup.plotFileName));
 
   startup.listingFileName = Cut(secondParameter, kNameLength);
   view.listingOn = !startup.listingFileName.empty();
   if (view.listingOn) {
-    // Creating the listing truncates it: never when it is the plot itself.
-    if (dos::SameFile(startup.listingFileName, startup.plotFileName))
-      dos::RunError(dos::errAccessDenied,
-                    "listing file " + startup.listingFileName + " is the plot file");
+    // Mended: creating the listing truncates it, so never when it is the
+    // plot itself (under any name), a pipe, a device or a folder.
+    const std::string hostPath = dos::HostPath(startup.listingFileName);
+    std::string why;
+    if (const int refused = dos::CheckOutputTarget(hostPath, dos::Output::Listing, &why))
+      dos::RunError(refused, "listing file " + startup.listingFileName + ": " + why);
     listingFile.Rewrite(startup.listingFileName, kStreamBuffer);
+    dos::RecordOutput(hostPath, dos::Output::Listing);
   }
 }
 

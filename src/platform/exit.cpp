@@ -5,6 +5,7 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
+#include "platform/outputs.h"
 
 namespace dos {
 
@@ -69,6 +70,7 @@ void RunError(int ioError, std::string_view what) {
 void ResetServices() {
   detail::ResetConsole();
   detail::ResetHeap();
+  ResetOutputs();
 }
 
 }  // namespace dos

@@ -22,6 +22,7 @@ struct State {
   int width = 640, height = 480;
   uint64_t lastActivity = 0;
   display::Backend* backend = nullptr;  // open while the screen is
+  int outputFailure = 0;  // DOS error number of the first screenshot that failed
 } st;
 
 // Kept across runs: handed in once by the host front end.
@@ -69,19 +70,22 @@ bool Init(const Options& options, std::string* error) {
   return script::Append(options.keys, error);
 }
 
-bool Shutdown() {
-  bool ok = true;
+int Shutdown() {
   if (!st.options.screenshot.empty()) {
-    std::string error;
-    if (!SaveScreenPng(st.options.screenshot, &error)) {
-      std::fprintf(stderr, "pltview: %s\n", error.c_str());
-      ok = false;
-    }
+    SaveScreenshot(st.options.screenshot);
     st.options.screenshot.clear();
   }
   display::Close();
   sound::Close();
-  return ok;
+  return st.outputFailure;
+}
+
+void SaveScreenshot(const std::string& path) {
+  std::string error;
+  int code = 0;
+  if (SaveScreenPng(path, &error, &code)) return;
+  std::fprintf(stderr, "pltview: %s\n", error.c_str());
+  if (st.outputFailure == 0) st.outputFailure = code;
 }
 
 const Options& CurrentOptions() { return st.options; }

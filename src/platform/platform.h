@@ -35,15 +35,21 @@ void UseWindowBackend(display::Backend* window, sound::Device* speaker);
 // the --keys text does not parse.
 bool Init(const Options& options, std::string* error);
 // Ends the run: writes the --screenshot file if asked, closes the window.
-// False when the screenshot could not be written (reported on stderr).
-bool Shutdown();
+// Returns 0, or the DOS error number of the first screenshot of the run
+// that could not be written (each reported on stderr when it failed).
+int Shutdown();
+// A screenshot now (the shot: token, --screenshot at the end): failures are
+// reported on stderr and remembered for Shutdown.
+void SaveScreenshot(const std::string& path);
 const Options& CurrentOptions();
 
 // The window title names the program and the plot file (UTF-8 text).
 void SetWindowTitle(const std::string& title);
 
 // Saves the screen as the program drew it (no mouse cursor) as a PNG file.
-bool SaveScreenPng(const std::string& path, std::string* error);
+// Written beside the target and renamed over it: a failure leaves the old
+// file as it was; dosError receives the DOS error number of a failure.
+bool SaveScreenPng(const std::string& path, std::string* error, int* dosError = nullptr);
 // Reads a PNG written by SaveScreenPng back as 0xRRGGBB pixels (tests).
 bool LoadPng(const std::string& path, int& width, int& height,
              std::vector<uint32_t>& rgb, std::string* error);

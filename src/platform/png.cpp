@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/dos.h"
 #include "platform/graph.h"
+#include "platform/outputs.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 
@@ -28,59 +30,63 @@ void Fail(std::string* error, const std::string& what) {
 namespace detail {
 
 bool WritePng(const std::string& path, int width, int height, const uint8_t* pixels,
-              const uint32_t palette[16], std::string* error) {
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f) {
-    Fail(error, "cannot write " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    Fail(error, "cannot write " + path + ": out of memory");
-    return false;
-  }
-  std::vector<png_byte> row(std::size_t(width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    Fail(error, "cannot write " + path);
-    return false;
-  }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t c = palette[pixels[std::size_t(y) * width + x] & 15];
-      row[x * 3] = png_byte(c >> 16);
-      row[x * 3 + 1] = png_byte(c >> 8);
-      row[x * 3 + 2] = png_byte(c);
+              const uint32_t palette[16], std::string* error, int* dosError) {
+  int code = 0;
+  const bool ok = [&] {
+    dos::OutputFile out;
+    std::string why;
+    if ((code = out.Open(path, dos::Output::Screenshot, &why)) != 0) {
+      Fail(error, "cannot write " + path + ": " + why);
+      return false;
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  // A full disk shows only when the buffered data is flushed.
-  if (std::fflush(f.get()) != 0 || std::ferror(f.get())) {
-    Fail(error, "cannot write " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  if (std::fclose(f.release()) != 0) {
-    Fail(error, "cannot write " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  return true;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+      png_destroy_write_struct(&png, nullptr);
+      Fail(error, "cannot write " + path + ": out of memory");
+      code = dos::errNotEnoughMemory;
+      return false;
+    }
+    std::vector<png_byte> row(std::size_t(width) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_write_struct(&png, &info);
+      Fail(error, "cannot write " + path);
+      code = dos::errDiskWrite;
+      return false;
+    }
+    png_init_io(png, out.Stream());
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint32_t c = palette[pixels[std::size_t(y) * width + x] & 15];
+        row[x * 3] = png_byte(c >> 16);
+        row[x * 3 + 1] = png_byte(c >> 8);
+        row[x * 3 + 2] = png_byte(c);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    // A full disk shows only when the data reaches the disk.
+    if ((code = out.Commit(&why)) != 0) {
+      Fail(error, "cannot write " + path + ": " + why);
+      return false;
+    }
+    return true;
+  }();
+  if (dosError) *dosError = ok ? 0 : code;
+  return ok;
 }
 
 }  // namespace detail
 
-bool SaveScreenPng(const std::string& path, std::string* error) {
+bool SaveScreenPng(const std::string& path, std::string* error, int* dosError) {
   const bgi::Screen& s = bgi::screen();
   uint32_t palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = bgi::egacolorrgb(s.palette[i]);
-  return detail::WritePng(path, s.width, s.height, s.pixels, palette, error);
+  return detail::WritePng(path, s.width, s.height, s.pixels, palette, error, dosError);
 }
 
 bool LoadPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& rgb,

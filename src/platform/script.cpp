@@ -207,11 +207,9 @@ void Advance() {
       if (now < st.waitUntil) return;
       Pop();
     } else if (t.kind == Kind::Shot) {
-      std::string error;
       const std::string file = t.file;
       Pop();
-      if (!platform::SaveScreenPng(file, &error))
-        std::fprintf(stderr, "pltview: %s\n", error.c_str());
+      platform::SaveScreenshot(file);
     } else if (IsMouse(t.kind) && platform::CurrentOptions().noMouse) {
       Pop();
     } else {
