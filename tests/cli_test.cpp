@@ -110,9 +110,9 @@ TEST_F(CliTest, MissingFilesAndThePrompt) {
       {"missing parameter file", {"--headless", "NOPE.DAT"}, "", "Input file NOPE.PLT not exist ! \n", 0},
       {"five empty answers", {"--headless"}, "", "Input file Invalid.PLT not exist ! \n", 5},
       {"answer at the fifth prompt", {"--headless"}, "\n\n\n\nGONE\n", "Input file GONE.PLT not exist ! \n", 5},
-      // The cut drops the last separator before the name is split.
-      {"cut to 40", {"--headless", "AAA/" + std::string(37, 'D') + "/X"}, "",
-       "Input file AAA/DDDDDDDD.PLT not exist ! \n", 0},
+      // Names are used whole, however long.
+      {"long path", {"--headless", "AAA/" + std::string(37, 'D') + "/X"}, "",
+       "Input file AAA/" + std::string(37, 'D') + "/X.PLT not exist ! \n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -127,9 +127,10 @@ TEST_F(DosConsole, StdOutFollowsItsBufferAndResetPointsItBack) {
 }
 
 TEST_F(DosConsole, ReadLineCutsAndDiscardsTheRest) {
-  dos::ConsoleCapture capture("abcdefgh\nДемо-файл.plt\r\nshort\nlast");
+  dos::ConsoleCapture capture("abcdefgh\nДемо-файл.plt\r\nДа\nshort\nlast");
   EXPECT_EQ(dos::ConsoleReadLine(5), "abcde");
-  EXPECT_EQ(dos::ConsoleReadLine(4), "Демо"_866.str());  // one byte per letter
+  EXPECT_EQ(dos::ConsoleReadLine(8), "Демо");   // the host's bytes: two a letter
+  EXPECT_EQ(dos::ConsoleReadLine(3), "Д");      // no half letter is kept
   EXPECT_EQ(dos::ConsoleReadLine(40), "short");
   EXPECT_EQ(dos::ConsoleReadLine(40), "last");
   EXPECT_EQ(dos::ConsoleReadLine(40), "");
@@ -153,7 +154,7 @@ TEST_F(DosConsole, ReadLineFromRealStdin) {
   close(saved);
   std::clearerr(stdin);
   EXPECT_EQ(first, "0123456789");
-  EXPECT_EQ(second, "Я"_866.str());
+  EXPECT_EQ(second, "Я");
   EXPECT_EQ(third, "");
 }
 
@@ -221,7 +222,7 @@ TEST_F(DosConsole, OnARealTerminal) {
 
 TEST_F(DosConsole, RunErrorReportsOneLineAndExitsWithTheNumber) {
   dos::ConsoleCapture capture;
-  EXPECT_EQ(dos::ExitCodeOf([] { dos::RunError(dos::errDiskWrite, "writing СПИСОК.TXT"_866); }),
+  EXPECT_EQ(dos::ExitCodeOf([] { dos::RunError(dos::errDiskWrite, "writing СПИСОК.TXT"); }),
             101);
   EXPECT_EQ(capture.Errors(),
             "pltview: run-time error 101 (disk write error): writing СПИСОК.TXT\n");

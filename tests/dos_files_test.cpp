@@ -46,8 +46,8 @@ class DosFiles : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  // The DOS spelling of a path below dir: UTF-8 source text to CP866.
-  std::string Dos(const std::string& rel) const { return cp866::FromUtf8(dir + rel); }
+  // A name below dir as a DOS user would spell it (the host's UTF-8 bytes).
+  std::string Dos(const std::string& rel) const { return dir + rel; }
 };
 
 template <class F>
@@ -159,17 +159,6 @@ TEST_F(DosFiles, StampIsLocalTimeInTwoSecondSteps) {
     unsetenv("TZ");
   }
   tzset();
-}
-
-TEST_F(DosFiles, SameFileByDeviceAndInode) {
-  Make("a.plt", "1");
-  Make("b.plt", "1");
-  ASSERT_EQ(link((dir + "/a.plt").c_str(), (dir + "/hard.txt").c_str()), 0);
-  EXPECT_TRUE(dos::SameFile(Dos("\\A.PLT"), Dos("/a.plt")));
-  EXPECT_TRUE(dos::SameFile(Dos("\\A.PLT"), Dos("\\HARD.TXT")));
-  EXPECT_FALSE(dos::SameFile(Dos("\\A.PLT"), Dos("\\B.PLT")));
-  EXPECT_FALSE(dos::SameFile(Dos("\\A.PLT"), Dos("\\NONE.TXT")));
-  EXPECT_FALSE(dos::SameFile(Dos("\\NONE.TXT"), Dos("\\NONE.TXT")));
 }
 
 TEST_F(DosFiles, ByteStreamReadsPastTheEndAsEof) {

@@ -129,7 +129,8 @@ TEST_F(Windows, InformationTextsAndColours) {
 }
 
 // Numbers of any size are written whole, negative ones with the sign inside
-// the field; a name longer than its field is written whole too.
+// the field; a name longer than its field is written whole too, as long as
+// its line fits.
 TEST_F(Windows, InformationFieldsOfAnySize) {
   struct Case {
     const char* name;
@@ -143,7 +144,7 @@ TEST_F(Windows, InformationFieldsOfAnySize) {
       {"A.PLT", -32768, 32767, -5, 0, 0, -1, -7, "                 X=-32768 Y= 32767",
        "                 X=    -5 Y=     0", " Единица измерения  \"Metric   0.01  mm \" ",
        " Размер дискретa БЗД   -7 ед."},
-      {"LONGNAME123.PLT", -10000, 9999, 1, -123, 3, 7, 0,
+      {"LONGNAME1.PLT", -10000, 9999, 1, -123, 3, 7, 0,
        "                 X=-10000 Y=  9999", "                 X=     1 Y=  -123",
        " Единица измерения  \"Metric   0.01  mm \" ", " Размер дискретa БЗД   0 ед."},
   };
@@ -165,6 +166,43 @@ TEST_F(Windows, InformationFieldsOfAnySize) {
     EXPECT_EQ(lines[9].text, c.sizeLine);
     TearDown();
   }
+}
+
+// A name too long for its line keeps its end behind "...", and the line
+// never wraps: every other pixel of the window, the OK button among them,
+// is the same as with a short name.
+TEST_F(Windows, ALongNameStaysOnItsLineAndOffTheOkButton) {
+  const std::string longName =
+      "/home/someone/archive/1991/projects/boards/keyboard controller/keyboard_rev2.PLT";
+  std::vector<uint32_t> shots[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string shot = ::testing::TempDir() + "info_name" + std::to_string(i) + ".png";
+    StartFrame(false, "shot:" + shot + " a");
+    SetUpPlot();
+    pv::startup.plotFileName = i == 0 ? "DEMO.PLT" : longName;
+    const std::vector<Line> lines = Lines(Record(pv::ShowDrawingInfo));
+    ASSERT_EQ(lines.size(), 10u);
+    if (i == 1) {
+      // 50 characters: what a line of the panel holds.
+      EXPECT_EQ(lines[0].text, " Файл  ...d_rev2.PLT    Создан 22-12-2026, 16:8:28");
+    }
+    TearDown();
+    StartFrame(false, "shot:" + shot + " a");
+    SetUpPlot();
+    pv::startup.plotFileName = i == 0 ? "DEMO.PLT" : longName;
+    pv::ShowDrawingInfo();
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(platform::LoadPng(shot, w, h, shots[i], &error)) << error;
+    std::remove(shot.c_str());
+    TearDown();
+  }
+  // The first text line is rows 134..144 of the panel; nothing else differs.
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (y >= 134 && y <= 144 && x >= 105 && x <= 536) continue;
+      ASSERT_EQ(shots[0][y * 640 + x], shots[1][y * 640 + x]) << x << "," << y;
+    }
 }
 
 struct ScreenCase {

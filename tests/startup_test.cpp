@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "input/plot_reader.h"
 #include "input/startup.h"
@@ -21,27 +22,35 @@ namespace {
 TEST(PlotNameTest, NameRules) {
   struct Case {
     const char* parameter;
-    const char* name;
+    std::vector<std::string> names;  // in the order they are tried
   } cases[] = {
-      {"DEMO", "DEMO.PLT"},
-      {"demo.plt", "demo.PLT"},
-      {"C:\\WORK\\DEMO.DAT", "C:\\WORK\\DEMO.PLT"},
-      {"A.B.C", "A.PLT"},
-      {"LONGBASENAME.PLT", "LONGBASE.PLT"},
-      {"C:\\DIR.X\\FILE", "C:\\DIR.X\\FILE.PLT"},
-      {"A:NAME.EXT", "A:NAME.PLT"},
-      {"samples/DEMO", "samples/DEMO.PLT"},
-      {"../plots.d/board.v2.plt", "../plots.d/board.PLT"},
-      {"/tmp/x/VERYLONGNAME", "/tmp/x/VERYLONG.PLT"},
-      {"dir\\", "dir\\.PLT"},
-      {".plt", ".PLT"},
-      {"", ".PLT"},
-      // A long directory part: the whole is cut to 40 characters.
-      {"/a/very/long/directory/name/for/testing/ab", "/a/very/long/directory/name/for/testing/"},
-      {"/a/very/long/directory/name/for/xy/BOARD.X", "/a/very/long/directory/name/for/xy/BOARD"},
+      {"DEMO", {"DEMO.PLT"}},
+      {"demo.plt", {"demo.PLT"}},
+      {"C:\\WORK\\DEMO.DAT", {"C:\\WORK\\DEMO.PLT"}},
+      {"A.B.C", {"A.PLT"}},
+      {"C:\\DIR.X\\FILE", {"C:\\DIR.X\\FILE.PLT"}},
+      {"A:NAME.EXT", {"A:NAME.PLT"}},
+      {"samples/DEMO", {"samples/DEMO.PLT"}},
+      {"dir\\", {"dir\\.PLT"}},
+      {".plt", {".PLT"}},
+      {"", {".PLT"}},
+      // A base name longer than 8 characters is tried as given, then in its
+      // 8-character DOS form.
+      {"LONGBASENAME.PLT", {"LONGBASENAME.PLT", "LONGBASE.PLT"}},
+      {"keyboard_rev2.plt", {"keyboard_rev2.PLT", "keyboard.PLT"}},
+      {"../plots.d/board.v2.plt", {"../plots.d/board.PLT"}},
+      {"Плата-управления.plt", {"Плата-управления.PLT", "Плата-уп.PLT"}},
+      // The directory part is never cut, however long.
+      {"/a/very/long/directory/name/for/testing/ab",
+       {"/a/very/long/directory/name/for/testing/ab.PLT"}},
+      {"/a/very/long/directory/name/for/xy/BOARD.X",
+       {"/a/very/long/directory/name/for/xy/BOARD.PLT"}},
+      {"/in a folder/with spaces/my board.plt", {"/in a folder/with spaces/my board.PLT"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(pv::PlotNameFromParameter(c.parameter), c.name) << c.parameter;
+  for (const Case& c : cases) {
+    EXPECT_EQ(pv::PlotNameCandidates(c.parameter), c.names) << c.parameter;
+    EXPECT_EQ(pv::PlotNameFromParameter(c.parameter), c.names.front()) << c.parameter;
+  }
 }
 
 class StartUpTest : public ::testing::Test {
@@ -135,16 +144,40 @@ TEST_F(StartUpTest, PromptIsGreenAndTheAnswerYellow) {
   EXPECT_EQ(dos::TextAttr(), 7);
 }
 
-TEST_F(StartUpTest, LongAnswersAndParametersAreCutTo40BeforeTheSplit) {
-  // 42 characters: the cut drops the last separator, so the base name is
-  // taken from the long directory name.
-  const std::string longName = "/tmp/" + std::string(35, 'C') + "/D";
-  for (bool prompt : {false, true}) {
-    dos::ConsoleCapture console(prompt ? longName + "\n" : "");
-    EXPECT_EQ(Run(prompt ? "" : longName), 100);
-    EXPECT_NE(console.Output().find("Input file /tmp/CCCCCCCC.PLT not exist"), std::string::npos)
-        << console.Output();
+TEST_F(StartUpTest, LongNamesAreUsedWholeAndTheDosFormIsTriedSecond) {
+  const std::string deep = Path(std::string(60, 'D'));
+  ASSERT_TRUE(std::filesystem::create_directory(deep));
+  Write(std::string(60, 'D') + "/keyboard_rev2.PLT", 18);
+  Write(std::string(60, 'D') + "/keyboard.PLT", 40);
+  Write(std::string(60, 'D') + "/lonelynm.PLT", 20);
+  struct Case {
+    std::string parameter;
+    std::string opened;
+    int32_t bytes;
+  } cases[] = {
+      {deep + "/keyboard_rev2.plt", deep + "/keyboard_rev2.PLT", 18},
+      {deep + "/keyboard", deep + "/keyboard.PLT", 40},
+      {deep + "/lonelynmaybe", deep + "/lonelynm.PLT", 20},  // the 8.3 habit still works
+  };
+  for (const Case& c : cases) {
+    for (bool prompt : {false, true}) {
+      SCOPED_TRACE(c.parameter + (prompt ? " typed" : ""));
+      dos::ConsoleCapture console(prompt ? c.parameter + "\n" : "");
+      EXPECT_EQ(Run(prompt ? "" : c.parameter), -1) << console.Errors();
+      EXPECT_EQ(pv::startup.plotFileName, c.opened);
+      EXPECT_EQ(pv::startup.fileBytes, c.bytes);
+      pv::ResetReader();
+      pv::startup = {};
+    }
   }
+  // Missing: the name as tried first, whole, and the host's reason.
+  dos::ConsoleCapture console;
+  EXPECT_EQ(Run(deep + "/nothing_here"), 100);
+  EXPECT_NE(console.Output().find("Input file " + deep + "/nothing_here.PLT not exist"),
+            std::string::npos)
+      << console.Output();
+  EXPECT_NE(console.Errors().find(deep + "/nothing_here.PLT: "), std::string::npos)
+      << console.Errors();
 }
 
 TEST_F(StartUpTest, ExistenceSizeAndStamp) {

@@ -147,8 +147,8 @@ int RunProgram(const std::vector<std::string>& args) {
   ResetRenderState();
   ResetScreenState();
   ResetInteractState();
-  SetParameters(cl.positional.size() > 0 ? cp866::FromUtf8(cl.positional[0]) : "",
-                cl.positional.size() > 1 ? cp866::FromUtf8(cl.positional[1]) : "");
+  SetParameters(cl.positional.size() > 0 ? cl.positional[0] : "",
+                cl.positional.size() > 1 ? cl.positional[1] : "");
 
   int code = 0;
   try {

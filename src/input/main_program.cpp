@@ -90,7 +90,7 @@ void MainProgram() {
 
   startup.heapAtStart = dos::MaxAvail();
   StartUp();
-  platform::SetWindowTitle("pltview - " + cp866::ToUtf8(startup.plotFileName));
+  platform::SetWindowTitle("pltview - " + startup.plotFileName);
 
   BuildGlyphGrid();
   PanelWindow(0, 0, 0, 0, "Программа просмотра чертежей pCAD  v.0.07"_866, MainFrame);

@@ -1,9 +1,11 @@
 #include "input/startup.h"
 
+#include <cstdio>
 #include <limits>
 
 #include "input/plot_reader.h"
 #include "input/view_state.h"
+#include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/outputs.h"
 #include "render/structure_listing.h"
@@ -12,19 +14,26 @@ namespace pv {
 
 namespace {
 
-constexpr std::size_t kNameLength = 40;
 constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kStreamBuffer = 20002;
 constexpr int kPromptTries = 5;
+// Mended: names are used whole (the DOS string type cut them to 40
+// characters, which chops most Linux paths); a typed answer keeps as many
+// bytes as a host path can have.
+constexpr std::size_t kLongestAnswer = 4096;
 
 std::string firstParameter;
 std::string secondParameter;
 
-std::string Cut(std::string_view s, std::size_t n) {
-  return std::string(s.substr(0, n));
-}
-
 bool IsDirectoryEnd(char c) { return c == '\\' || c == ':' || c == '/'; }
+
+// The first n characters of UTF-8 text (a byte that is no UTF-8 counts as
+// one character).
+std::string_view FirstCharacters(std::string_view s, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < n && i < s.size(); ++k) cp866::DecodeUtf8(s.data(), s.size(), i);
+  return s.substr(0, i);
+}
 
 // Writes text in a colour and puts the caller's attribute back.
 void WriteColoured(int colour, std::string_view text) {
@@ -40,23 +49,26 @@ std::string AskForName() {
     dos::TextColor(2);
     dos::ConsoleWrite("Input file name : ");
     dos::TextColor(14);  // the answer echoes in yellow
-    std::string answer = dos::ConsoleReadLine(kNameLength);
+    std::string answer = dos::ConsoleReadLine(kLongestAnswer);
     dos::SetTextAttr(saved);
-    if (!answer.empty()) return Cut(answer, kNameLength);
+    if (!answer.empty()) return answer;
   }
   return "Invalid";
 }
 
-[[noreturn]] void ReportMissing(const std::string& name) {
+[[noreturn]] void ReportMissing(const std::string& name, const std::string& reason) {
   const int saved = dos::TextAttr();
   dos::TextColor(5);
   dos::ConsoleWrite("Input file ");
   dos::TextColor(142);
-  dos::ConsoleWrite(name);
+  dos::ConsoleWriteHost(name);
   dos::TextColor(5);
   dos::ConsoleWrite(" not exist !");
   dos::SetTextAttr(saved);
   dos::ConsoleWrite(" \n");
+  // Mended: the message above is the only word DOS had for every failure;
+  // the host's reason follows on stderr.
+  dos::ReportLine("pltview: " + name + ": " + reason);
   dos::Sound(400);
   dos::Delay(200);
   dos::Sound(200);
@@ -72,18 +84,73 @@ void SetParameters(std::string first, std::string second) {
   secondParameter = std::move(second);
 }
 
-std::string PlotNameFromParameter(std::string_view parameter) {
+std::vector<std::string> PlotNameCandidates(std::string_view parameter) {
   std::size_t dirEnd = 0;
   for (std::size_t i = 0; i < parameter.size(); ++i)
     if (IsDirectoryEnd(parameter[i])) dirEnd = i + 1;
-  const std::string_view dir = parameter.substr(0, dirEnd);
+  const std::string dir(parameter.substr(0, dirEnd));
   std::string_view base = parameter.substr(dirEnd);
   base = base.substr(0, base.find('.'));
-  base = base.substr(0, kBaseLength);
-  std::string name(dir);
-  name += base;
-  name += ".PLT";
-  return Cut(name, kNameLength);
+  std::vector<std::string> names{dir + std::string(base) + ".PLT"};
+  // Mended: a long base name opens the file of that name, not another one
+  // whose name is its first 8 characters; the 8.3 name is tried after it.
+  const std::string_view dosBase = FirstCharacters(base, kBaseLength);
+  if (dosBase.size() < base.size()) names.push_back(dir + std::string(dosBase) + ".PLT");
+  return names;
+}
+
+std::string PlotNameFromParameter(std::string_view parameter) {
+  return PlotNameCandidates(parameter).front();
+}
+
+int OpenPlotFile(std::string_view parameter, std::string* tried, std::string* reason) {
+  const std::vector<std::string> names = PlotNameCandidates(parameter);
+  int64_t size = 0;
+  dos::FileStamp stamp{};
+  int firstError = 0;
+  std::string firstReason;
+  for (const std::string& name : names) {
+    // Opened for reading only: the viewer never writes the plot file, so a
+    // read-only file is shown like any other.
+    std::string why;
+    const int error = dos::ProbeFile(name, size, stamp, &why);
+    if (error == 0) {
+      startup.plotFileName = name;
+      break;
+    }
+    if (firstError == 0) {
+      firstError = error;
+      firstReason = why;
+    }
+  }
+  if (startup.plotFileName.empty()) {
+    if (tried) *tried = names.front();
+    if (reason) *reason = firstReason;
+    return firstError;
+  }
+  startup.plotFileStamp = stamp;
+  // Whole words only; a file beyond the 32-bit budget is read up to it.
+  constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max() - 1;
+  const int64_t words = (size < 0 ? 0 : size) / 2;
+  startup.fileBytes = static_cast<int32_t>(words * 2 > kMaxBytes ? kMaxBytes : words * 2);
+  reader.bytesLeft = startup.fileBytes;
+  reader.stream.Assign(startup.plotFileName, kStreamBuffer);
+  dos::ProtectInput(dos::HostPath(startup.plotFileName));
+  return 0;
+}
+
+void CreateListing(std::string_view parameter) {
+  startup.listingFileName = std::string(parameter);
+  view.listingOn = !startup.listingFileName.empty();
+  if (!view.listingOn) return;
+  // Mended: creating the listing truncates it, so never when it is the
+  // plot itself (under any name), a pipe, a device or a folder.
+  const std::string hostPath = dos::HostPath(startup.listingFileName);
+  std::string why;
+  if (const int refused = dos::CheckOutputTarget(hostPath, dos::Output::Listing, &why))
+    dos::RunError(refused, "listing file " + startup.listingFileName + ": " + why);
+  listingFile.Rewrite(startup.listingFileName, kStreamBuffer);
+  dos::RecordOutput(hostPath, dos::Output::Listing);
 }
 
 void StartUp() {
@@ -92,38 +159,11 @@ void StartUp() {
 
   WriteColoured(4, "*.PLT file viewer with font drawing /EGA,VGA/  v 0.07 (beta), Tesmar\n");
 
-  std::string name = Cut(firstParameter, kNameLength);
+  std::string name = firstParameter;
   if (name.empty()) name = AskForName();
-  startup.plotFileName = PlotNameFromParameter(name);
-
-  // Opened for reading only: the viewer never writes the plot file, so a
-  // read-only file is shown like any other.
-  int64_t size = 0;
-  dos::FileStamp stamp{};
-  if (dos::ProbeFile(startup.plotFileName, size, stamp) != 0)
-    ReportMissing(startup.plotFileName);
-  startup.plotFileStamp = stamp;
-  // Whole words only; a file beyond the 32-bit budget is read up to it.
-  constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max() - 1;
-  const int64_t words = (size < 0 ? 0 : size) / 2;
-  startup.fileBytes = static_cast<int32_t>(words * 2 > kMaxBytes ? kMaxBytes : words * 2);
-  reader.bytesLeft = startup.fileBytes;
-
-  reader.stream.Assign(startup.plotFileName, kStreamBuffer);
-  dos::ProtectInput(dos::HostPath(startup.plotFileName));
-
-  startup.listingFileName = Cut(secondParameter, kNameLength);
-  view.listingOn = !startup.listingFileName.empty();
-  if (view.listingOn) {
-    // Mended: creating the listing truncates it, so never when it is the
-    // plot itself (under any name), a pipe, a device or a folder.
-    const std::string hostPath = dos::HostPath(startup.listingFileName);
-    std::string why;
-    if (const int refused = dos::CheckOutputTarget(hostPath, dos::Output::Listing, &why))
-      dos::RunError(refused, "listing file " + startup.listingFileName + ": " + why);
-    listingFile.Rewrite(startup.listingFileName, kStreamBuffer);
-    dos::RecordOutput(hostPath, dos::Output::Listing);
-  }
+  std::string tried, reason;
+  if (OpenPlotFile(name, &tried, &reason) != 0) ReportMissing(tried, reason);
+  CreateListing(secondParameter);
 }
 
 }  // namespace pv

@@ -67,8 +67,10 @@ struct ViewTransform {
 
 // What start-up leaves for the rest of the program.
 struct StartUpState {
-  std::string plotFileName;      // CP866, at most 40 characters, ends in .PLT
-  std::string listingFileName;   // CP866, at most 40 characters, may be empty
+  // File names as the host gives them (UTF-8 bytes), used whole; shown in
+  // code page 866 where the program shows them.
+  std::string plotFileName;      // as opened, ends in .PLT
+  std::string listingFileName;   // may be empty
   dos::FileStamp plotFileStamp{};
   int32_t fileBytes = 0;
   uint8_t savedTextMode = 3;

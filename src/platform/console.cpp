@@ -97,9 +97,16 @@ std::ostream& MakeStdOut() {
   return out;
 }
 
-// One line from stdin, without its line end; nullopt-like empty at end of input.
-std::string ReadHostLine() {
+// A line longer than this is not read to its end: what follows counts as
+// its end, so an endless line (a device, a file without line ends) can
+// neither fill the memory nor hold the program for ever.
+constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
+// One line from stdin, without its line end, of which at most `keep` bytes
+// are kept; the rest is read in pieces and dropped. Empty at end of input.
+std::string ReadHostLine(std::size_t keep) {
   std::string line;
+  std::size_t seen = 0;
   for (;;) {
     const int ch = std::getc(stdin);
     if (ch == EOF) {
@@ -112,8 +119,8 @@ std::string ReadHostLine() {
       std::clearerr(stdin);
       break;
     }
-    if (ch == '\n') break;
-    line += static_cast<char>(ch);
+    if (ch == '\n' || ++seen > kLongestLine) break;
+    if (line.size() < keep) line += static_cast<char>(ch);
   }
   return line;
 }
@@ -138,18 +145,19 @@ int TextAttr() { return console.attr; }
 
 void SetTextAttr(int attr) { console.attr = attr & 0xFF; }
 
-void ConsoleWrite(std::string_view text) {
-  if (text.empty()) return;
-  const std::string utf8 = cp866::ToUtf8(text);
+void ConsoleWrite(std::string_view text) { ConsoleWriteHost(cp866::ToUtf8(text)); }
+
+void ConsoleWriteHost(std::string_view utf8) {
+  if (utf8.empty()) return;
   const std::string sgr = OutputIsTerminal() ? Sgr(console.attr) : std::string();
   if (sgr.empty()) {
     Emit(utf8);
   } else {
-    Emit(sgr + utf8 + kSgrReset);
+    Emit(sgr + std::string(utf8) + kSgrReset);
   }
 }
 
-std::string ConsoleReadLine(std::size_t maxChars) {
+std::string ConsoleReadLine(std::size_t maxBytes) {
   const std::string sgr = InputIsTerminal() ? Sgr(console.attr) : std::string();
   std::string line;
   if (capture) {
@@ -158,13 +166,17 @@ std::string ConsoleReadLine(std::size_t maxChars) {
     if (capture->terminal) capture->output += sgr + line + (sgr.empty() ? "" : kSgrReset) + "\n";
   } else {
     Emit(sgr);
-    line = ReadHostLine();
+    line = ReadHostLine(maxBytes + 1);
     if (!sgr.empty()) Emit(kSgrReset);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::string text = cp866::FromUtf8(line);
-  if (text.size() > maxChars) text.resize(maxChars);
-  return text;
+  if (line.size() > maxBytes) {
+    // Cut at a character boundary: no half letter is kept.
+    std::size_t n = maxBytes;
+    while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) --n;
+    line.resize(n);
+  }
+  return line;
 }
 
 int GetTextMode() { return console.mode; }
@@ -201,6 +213,8 @@ std::string ConsoleCapture::TakeOutput() {
 std::string ConsoleCapture::Errors() const { return state_->errors; }
 
 void ConsoleCapture::AddInput(std::string_view utf8) { state_->input += utf8; }
+
+void ReportLine(std::string_view utf8) { detail::WriteErrorLine(utf8); }
 
 namespace detail {
 

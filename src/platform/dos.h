@@ -26,7 +26,8 @@ struct ProgramExit {
 };
 [[noreturn]] void Exit(int code);
 // The run-time error report of a failed file or console operation: one line
-// on stderr naming the error, then exit with the DOS error number.
+// on stderr naming the error and what failed (UTF-8 text), then exit with
+// the DOS error number.
 [[noreturn]] void RunError(int ioError, std::string_view what);
 
 // DOS error numbers used as exit codes.
@@ -57,10 +58,17 @@ void SetTextAttr(int attr);
 // Writes CP866 text in the current attribute to the terminal (UTF-8, with
 // colour only when the terminal is a tty).
 void ConsoleWrite(std::string_view cp866);
-// Reads one line of input (without its line end), CP866; at most maxChars are
-// kept, the rest of the line is discarded. End of input gives an empty line.
-// On a terminal the typed echo shows in the current attribute.
-std::string ConsoleReadLine(std::size_t maxChars);
+// The same for text that is the host's already (a file name as typed).
+void ConsoleWriteHost(std::string_view utf8);
+// One line of UTF-8 text on stderr (or a test's capture of it): the host's
+// words beside a message of the program.
+void ReportLine(std::string_view utf8);
+// Reads one line of input (without its line end) as the host gives it
+// (UTF-8 bytes); at most maxBytes are kept, cut at a character boundary,
+// and the rest of the line is read in bounded pieces and discarded. End of
+// input gives an empty line. On a terminal the typed echo shows in the
+// current attribute.
+std::string ConsoleReadLine(std::size_t maxBytes);
 // A terminal has no video modes to switch: the number is only remembered
 // (3, 80-column colour text, at start). Setting it restores attribute 7.
 int GetTextMode();
@@ -106,22 +114,25 @@ struct FileStamp {
   uint16_t year, month, day, hour, minute, second;
 };
 
-// Maps a DOS-style name (CP866; '\' or '/' separators) to a host path
-// (UTF-8). A drive prefix "X:" is dropped and the rest kept as it stands:
-// "C:\WORK\A.PLT" is /WORK/A.PLT, "C:A.PLT" is A.PLT in the current
-// directory. A component that does not exist exactly is looked up
-// case-insensitively (Latin and Cyrillic letters) in its directory; of
-// several such matches the first in byte order is taken.
+// File names are the host's bytes (UTF-8 as typed), whatever code page 866
+// can show of them, spelt with '\' or '/' separators as DOS users wrote
+// them.
+//
+// Maps such a name to a host path. A drive prefix "X:" is dropped and the
+// rest kept as it stands: "C:\WORK\A.PLT" is /WORK/A.PLT, "C:A.PLT" is A.PLT
+// in the current directory. A component that does not exist exactly is
+// looked up case-insensitively (Latin and Cyrillic letters) in its
+// directory; of several such matches the first in byte order is taken.
 std::string HostPath(std::string_view dosName);
 
 // Opens the file for reading only and reports size and modification stamp
 // (local time, year in full, seconds truncated to 2-second steps). Returns 0
-// or a DOS error number. Only regular files count: a directory, device or
-// pipe gives 5 (access denied), as DOS refuses to open a directory.
-int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp);
-
-// True when both names denote the same existing file.
-bool SameFile(std::string_view dosNameA, std::string_view dosNameB);
+// or a DOS error number, with the reason in the host's words. Only regular
+// files count and others are refused before they are opened: a directory,
+// device or pipe gives 5 (access denied), as DOS refuses to open a
+// directory.
+int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp,
+              std::string* reason = nullptr);
 
 // Buffered byte stream for reading. Bytes past the end read as 0x1A and the
 // stream stays at its end. A read error stops the program (error 100).

@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
 #include "platform/outputs.h"
@@ -62,7 +61,7 @@ void Exit(int code) { throw ProgramExit{code}; }
 void RunError(int ioError, std::string_view what) {
   std::string line = "pltview: run-time error " + std::to_string(ioError) + " (" +
                      Meaning(ioError) + ")";
-  if (!what.empty()) line += ": " + cp866::ToUtf8(what);
+  if (!what.empty()) line += ": " + std::string(what);
   detail::WriteErrorLine(line);
   Exit(ioError);
 }

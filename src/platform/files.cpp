@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -19,21 +20,30 @@ namespace dos {
 
 namespace {
 
-// Upper case of a CP866 byte, for Latin and Cyrillic letters.
-unsigned char FoldCase(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-  if (c >= 0xA0 && c <= 0xAF) return c - 0x20;  // а..п
-  if (c >= 0xE0 && c <= 0xEF) return c - 0x50;  // р..я
-  if (c >= 0xF0 && c <= 0xF7) return c & ~1;    // ё є ї ў pair with their capitals
+// The upper case of a code point, for Latin and Cyrillic letters: DOS
+// found names whatever their case.
+char32_t FoldCase(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - U'a' + U'A';
+  if (c >= 0x0430 && c <= 0x044F) return c - 0x20;    // а..я
+  if (c >= 0x0450 && c <= 0x045F) return c - 0x50;    // ѐ..џ, ё among them
   return c;
 }
 
+// Two host names (UTF-8 bytes) that DOS would take for the same: equal but
+// for the case of their letters. Bytes that are no UTF-8 must match exactly.
 bool SameFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::size_t i0 = i, j0 = j;
+    const char32_t ca = cp866::DecodeUtf8(a.data(), a.size(), i);
+    const char32_t cb = cp866::DecodeUtf8(b.data(), b.size(), j);
+    if (ca == 0xFFFD || cb == 0xFFFD) {
+      if (a.substr(i0, i - i0) != b.substr(j0, j - j0)) return false;
+      continue;
+    }
+    if (FoldCase(ca) != FoldCase(cb)) return false;
+  }
+  return i == a.size() && j == b.size();
 }
 
 // A name with a NUL byte in it would reach the host cut short, naming some
@@ -45,16 +55,15 @@ bool Exists(const std::string& path) {
   return Nameable(path) && lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `dir` that DOS would take for `name` (CP866), if any. Entries
-// whose names code page 866 cannot spell are never taken.
+// The entry of `dir` that DOS would take for `name`, if any: of several,
+// the first in byte order.
 std::optional<std::string> FindFolded(const std::string& dir, std::string_view name) {
   DIR* d = opendir(dir.c_str());
   if (!d) return std::nullopt;
   std::optional<std::string> best;
   while (const dirent* e = readdir(d)) {
     const std::string entry = e->d_name;
-    const std::string asDos = cp866::FromUtf8(entry);
-    if (cp866::ToUtf8(asDos) != entry || !SameFolded(asDos, name)) continue;
+    if (!SameFolded(entry, name)) continue;
     if (!best || entry < *best) best = entry;
   }
   closedir(d);
@@ -121,7 +130,7 @@ std::string HostPath(std::string_view dosName) {
   std::string path = !name.empty() && IsSeparator(name[0]) ? "/" : "";
   bool lookUp = true;  // off once a component is missing: nothing below it exists
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    std::string candidate = path + cp866::ToUtf8(parts[k]);
+    std::string candidate = path + std::string(parts[k]);
     if (lookUp && !Exists(candidate)) {
       if (auto found = FindFolded(path.empty() ? "." : path, parts[k])) {
         candidate = path + *found;
@@ -135,32 +144,48 @@ std::string HostPath(std::string_view dosName) {
   return path;
 }
 
-int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp) {
+int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp, std::string* reason) {
   size = 0;
   stamp = {};
+  const auto refuse = [reason](int code, const char* why) {
+    if (reason) *reason = why;
+    return code;
+  };
   const std::string path = HostPath(dosName);
-  const int fd = OpenNoWait(path, O_RDONLY);
-  if (fd < 0) return OpenError(path, errno);
+  if (path.empty()) return refuse(errFileNotFound, "no file name");
+  if (!Nameable(path)) return refuse(errFileNotFound, "a name with a NUL byte");
+  // Mended: only a regular file is a plot file, and it is refused before
+  // it is opened, so no pipe or device is ever read.
   struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    struct stat ls;
+    if (err == ENOENT && lstat(path.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode))
+      return refuse(errFileNotFound, "a dangling link");
+    if (err == ELOOP) return refuse(errPathNotFound, "a link that loops");
+    const int code = OpenError(path, err);
+    return refuse(code, code == errPathNotFound && err == ENOENT ? "no such folder"
+                                                                 : std::strerror(err));
+  }
+  if (S_ISDIR(st.st_mode)) return refuse(errAccessDenied, "is a directory");
+  if (!S_ISREG(st.st_mode)) return refuse(errAccessDenied, "not a regular file");
+  const int fd = OpenNoWait(path, O_RDONLY);
+  if (fd < 0) {
+    const int err = errno;
+    return refuse(OpenError(path, err),
+                  err == EACCES || err == EPERM ? "no permission to read" : std::strerror(err));
+  }
   int result = 0;
   if (fstat(fd, &st) != 0) {
-    result = DosError(errno, IoOp::Read);
+    result = refuse(DosError(errno, IoOp::Read), "cannot be measured");
   } else if (!S_ISREG(st.st_mode)) {
-    result = errAccessDenied;
+    result = refuse(errAccessDenied, "not a regular file");
   } else {
     size = st.st_size;
     stamp = StampOf(st.st_mtime);
   }
   close(fd);
   return result;
-}
-
-bool SameFile(std::string_view dosNameA, std::string_view dosNameB) {
-  const std::string pathA = HostPath(dosNameA), pathB = HostPath(dosNameB);
-  struct stat a, b;
-  return Nameable(pathA) && Nameable(pathB) && stat(pathA.c_str(), &a) == 0 &&
-         stat(pathB.c_str(), &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // --- ByteStream -------------------------------------------------------------

@@ -96,7 +96,7 @@ void writeListingHeader() {
 
   const dos::FileStamp& s = startup.plotFileStamp;
   ListText(" Файл  "_866);
-  ListText(startup.plotFileName);
+  ListText(cp866::FromUtf8(startup.plotFileName));
   ListText("           Создан "_866);
   ListNumber(s.day, 0);
   ListText("-");

@@ -100,6 +100,11 @@ void ConsolePutChar(char ch) {
   }
 }
 
+int ConsoleLineRoom() {
+  const int room = (view.areaRight - 16 - (view.areaLeft + 8)) / 8;
+  return room < 0 ? 0 : room;
+}
+
 void ResetGraphConsole() {
   outputDevice.ConsoleOpen(std::ios::out);
   inputDevice.ConsoleOpen(std::ios::in);

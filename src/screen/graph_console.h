@@ -47,6 +47,10 @@ void ConsoleReadError();
 // Draws or interprets one character at the pen (consoleX, consoleY).
 void ConsolePutChar(char ch);
 
+// How many characters a line ended by a line end can hold in the current
+// area without the console starting a new line on its own.
+int ConsoleLineRoom();
+
 // Back to the state before graphics: empty buffer, standard output on the
 // terminal.
 void ResetGraphConsole();

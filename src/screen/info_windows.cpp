@@ -10,6 +10,7 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "screen/graph_console.h"
 #include "screen/panel_window.h"
 
 namespace pv {
@@ -77,6 +78,18 @@ void WaitForKeyOrClick() {
 
 std::string Number(long v) { return FormatNumber(v, 0); }
 
+// The file name right-aligned in 11 characters, as it was. Mended: a name
+// too long for its line (most Linux paths) wrapped it and pushed the last
+// line onto the OK button; it now keeps its end, where the file's own name
+// is, behind "...".
+std::string ShownName(const std::string& name, int room) {
+  constexpr std::size_t kField = 11;
+  constexpr std::string_view kCut = "...";
+  if (room < static_cast<int>(kField)) room = static_cast<int>(kField);
+  if (name.size() <= static_cast<std::size_t>(room)) return PadLeft(name, kField);
+  return std::string(kCut) + name.substr(name.size() - (room - kCut.size()));
+}
+
 }  // namespace
 
 std::string FormatNumber(long v, int width) {
@@ -142,10 +155,15 @@ void ShowDrawingInfo() {
   PanelWindow(100, 100, 540, 270, "Структура файла формата \"PLT\""_866, TextPanel);
 
   const dos::FileStamp& s = startup.plotFileStamp;
-  WriteLine(3, std::string(" Файл  "_866) + PadLeft(startup.plotFileName, 11) +
-                   std::string("    Создан "_866) + Number(s.day) + "-" +
-                   Number(s.month) + "-" + Number(s.year) + ", " + Number(s.hour) +
-                   ":" + Number(s.minute) + ":" + Number(s.second));
+  const std::string created = std::string("    Создан "_866) + Number(s.day) + "-" +
+                              Number(s.month) + "-" + Number(s.year) + ", " +
+                              Number(s.hour) + ":" + Number(s.minute) + ":" +
+                              Number(s.second);
+  const std::string_view title = " Файл  "_866;
+  WriteLine(3, std::string(title) +
+                   ShownName(cp866::FromUtf8(startup.plotFileName),
+                             ConsoleLineRoom() - static_cast<int>(title.size() + created.size())) +
+                   created);
   WriteLine(3, std::string("                      Версия Pcad "_866) +
                    Number(plotHeader.version));
   WriteLine(3, "");
