@@ -138,23 +138,37 @@ int RunProgram(const std::vector<std::string>& args) {
     std::cout << "pltview " << PLTVIEW_VERSION << "\n";
     return 0;
   }
-  if (!platform::Init(cl.options, &error)) {
-    std::cerr << "pltview: " << error << "\n";
-    return kUsageExit;
-  }
-  ResetViewState();
-  ResetReader();
-  ResetRenderState();
-  ResetScreenState();
-  ResetInteractState();
-  SetParameters(cl.positional.size() > 0 ? cl.positional[0] : "",
-                cl.positional.size() > 1 ? cl.positional[1] : "");
-
+  std::string plot = cl.positional.size() > 0 ? cl.positional[0] : "";
+  std::string listing = cl.positional.size() > 1 ? cl.positional[1] : "";
+  bool keepScreen = false;
   int code = 0;
-  try {
-    MainProgram();
-  } catch (const dos::ProgramExit& e) {
-    code = e.code;
+  for (;;) {
+    const bool ready = keepScreen ? platform::InitKeepingScreen(cl.options, &error)
+                                  : platform::Init(cl.options, &error);
+    if (!ready) {
+      std::cerr << "pltview: " << error << "\n";
+      return kUsageExit;
+    }
+    ResetViewState();
+    ResetReader();
+    ResetRenderState();
+    ResetScreenState();
+    ResetInteractState();
+    SetParameters(plot, listing);
+    try {
+      MainProgram();
+      break;
+    } catch (const dos::ProgramExit& e) {
+      code = e.code;
+      break;
+    } catch (const platform::OpenRequest& request) {
+      // A plot dropped on the window: the program runs again with it, as if
+      // started with it, in the same window; the script was the first run's.
+      plot = request.hostPath;
+      listing.clear();
+      cl.options.keys.clear();
+      keepScreen = true;
+    }
   }
   // Mended: a screenshot that was asked for and not written is a failed
   // run, with the number of its cause (a shot: token failed silently).

@@ -55,8 +55,12 @@ void DrawViewFrame() {
 }  // namespace
 
 void DrawPass() {
-  reader.bytesLeft = startup.fileBytes;
   reader.stream.Reset();
+  // Mended: the file is measured again at every pass, so a file rewritten
+  // while it is shown is drawn whole (with the size of start-up, a grown
+  // file was drawn cut and a shorter one read 0x1A1A past its end).
+  startup.fileBytes = WholeWordBytes(reader.stream.Size());
+  reader.bytesLeft = startup.fileBytes;
   bgi::setbkcolor(0);
   bgi::clearviewport();
 

@@ -1,5 +1,7 @@
 #include "input/plot_reader.h"
 
+#include <limits>
+
 #include "input/view_state.h"
 #include "render/record_handlers.h"
 
@@ -20,6 +22,20 @@ void UseStandardHandlers() {
   recordHandlers[RecArc & 0xFF] = drawArc;
   recordHandlers[RecText & 0xFF] = drawText;
   recordHandlers[RecMask & 0xFF] = drawMask;
+}
+
+int32_t WholeWordBytes(int64_t size) {
+  constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max() - 1;
+  const int64_t words = (size < 0 ? 0 : size) / 2;
+  return static_cast<int32_t>(words * 2 > kMaxBytes ? kMaxBytes : words * 2);
+}
+
+bool PlotFileChanged() {
+  constexpr uint64_t kLookEveryMs = 250;
+  const uint64_t now = dos::Clock();
+  if (reader.lastLook != 0 && now - reader.lastLook < kLookEveryMs) return false;
+  reader.lastLook = now == 0 ? 1 : now;
+  return reader.stream.IsOpen() && reader.stream.Changed();
 }
 
 void ResetReader() {

@@ -14,6 +14,7 @@ struct PlotReader {
   dos::ByteStream stream;     // bound to plotFileName by start-up
   int32_t bytesLeft = 0;
   uint64_t wordsRead = 0;     // work counter: every word taken
+  uint64_t lastLook = 0;      // program clock (ms) when the file was last looked at
 };
 
 extern PlotReader reader;
@@ -33,6 +34,15 @@ inline int16_t ReadSigned() { return static_cast<int16_t>(ReadWord()); }
 // True once the budget is used up: records of open length (polygons, texts)
 // stop here, since beyond the end of the file they would never end.
 inline bool BudgetUsedUp() { return reader.bytesLeft <= 0; }
+
+// The bytes of a file of this size that hold whole words: a trailing odd
+// byte is never read. Mended: a file beyond the 32-bit budget is read up
+// to it, where the DOS count wrapped negative.
+int32_t WholeWordBytes(int64_t size);
+
+// The plot file on disk has changed since the pass opened it (looked at no
+// more than a few times a second).
+bool PlotFileChanged();
 
 // Clears the reader for a new run: budget, counters, header, handlers.
 void ResetReader();

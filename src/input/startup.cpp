@@ -1,7 +1,6 @@
 #include "input/startup.h"
 
 #include <cstdio>
-#include <limits>
 
 #include "input/plot_reader.h"
 #include "input/view_state.h"
@@ -129,10 +128,7 @@ int OpenPlotFile(std::string_view parameter, std::string* tried, std::string* re
     return firstError;
   }
   startup.plotFileStamp = stamp;
-  // Whole words only; a file beyond the 32-bit budget is read up to it.
-  constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max() - 1;
-  const int64_t words = (size < 0 ? 0 : size) / 2;
-  startup.fileBytes = static_cast<int32_t>(words * 2 > kMaxBytes ? kMaxBytes : words * 2);
+  startup.fileBytes = WholeWordBytes(size);
   reader.bytesLeft = startup.fileBytes;
   reader.stream.Assign(startup.plotFileName, kStreamBuffer);
   dos::ProtectInput(dos::HostPath(startup.plotFileName));

@@ -44,8 +44,12 @@ struct ViewState {
 
   // Mouse services and pointer poll.
   uint8_t mouseKind = 0;
+  int wheelNotches = 0;  // turned since the last band of the wheel, away from the user positive
   int16_t lastMouseX = 0, lastMouseY = 0;
   bool defaultCursorOn = true;
+
+  // Where the step and scale fields' bars began when they were last drawn.
+  int16_t stepFieldLeft = 32767, scaleFieldLeft = 32767;
 
   // Graphics console pen.
   int16_t consoleX = 0, consoleY = 0;

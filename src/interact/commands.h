@@ -36,6 +36,9 @@ inline constexpr CommandCode ScrollUp = 839;      // Shift+Up
 inline constexpr CommandCode ScrollLeft = 842;    // Shift+Left
 inline constexpr CommandCode ScrollRight = 844;   // Shift+Right
 inline constexpr CommandCode ScrollDown = 847;    // Shift+Down
+// Added for today's mice, like the pointer's own codes no key gives it: the
+// wheel was turned (its notches in view.wheelNotches).
+inline constexpr CommandCode Wheel = 996;
 inline constexpr CommandCode ThumbDragged = 998;
 inline constexpr CommandCode MouseMoved = 999;
 }  // namespace cmd

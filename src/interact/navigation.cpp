@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "input/view_state.h"
+#include "input/plot_reader.h"
 #include "input/view_transform.h"
 #include "interact/commands.h"
 #include "interact/pointer_poll.h"
@@ -30,14 +31,20 @@ constexpr double kQuietVertPan = 200;    // about 500 further passes
 constexpr int kMaxText = 255;
 
 // One status field: right-justified text over a white bar of 9 pixels per
-// character that ends 4 pixels right of the text.
-void StatusField(int barRight, std::string_view text) {
+// character that ends 4 pixels right of the text. lastLeft keeps where the
+// field's bar began the last time.
+void StatusField(int barRight, std::string_view text, int16_t& lastLeft) {
   const std::string t(text.substr(0, kMaxText));
   const int h = ControlHeight();
   const int len = static_cast<int>(t.size());
+  const int left = barRight - 9 * len;
   bgi::setwritemode(bgi::COPY_PUT);
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::WHITE);
-  bgi::bar(barRight - 9 * len, view.areaTop - h + 2, barRight, view.areaTop - 2);
+  // Mended: a text shorter than the one before left that one's first
+  // column standing left of the new bar ("Scale :10.00" to "Scale :9.80").
+  if (lastLeft < left) bgi::bar(lastLeft, view.areaTop - h + 2, left - 1, view.areaTop - 2);
+  lastLeft = static_cast<int16_t>(left);
+  bgi::bar(left, view.areaTop - h + 2, barRight, view.areaTop - 2);
   bgi::settextjustify(bgi::RIGHT_TEXT, bgi::TOP_TEXT);
   bgi::setcolor(bgi::CYAN);
   bgi::outtextxy(barRight - 4, view.areaTop - h + 1, t.c_str());
@@ -64,6 +71,19 @@ int64_t PanDistance(int32_t low, int32_t high) {
   return static_cast<int64_t>(std::trunc((int64_t{high} - low) / kPanDivisor));
 }
 
+// After a selection: the zoom it shows, from the plot's and the new
+// window's widths. A window of no width (or a plot of none) gives no usable
+// zoom: the one in force is kept.
+void AdoptSelectionZoom(double& zoom) {
+  const double q = (static_cast<double>(view.plotRight) - view.plotLeft) /
+                   (static_cast<double>(view.viewRight) - view.viewLeft);
+  if (std::isfinite(q) && q != 0) {
+    view.selectionZoom = q;
+    zoom = q;
+  }
+  ShowScale(ScaleText(zoom));
+}
+
 void MovePointer(int dx, int dy) {
   UpdatePointer(view.cursorX, view.cursorY);  // removes the crosshair
   int x = view.cursorX + dx, y = view.cursorY + dy;
@@ -88,18 +108,23 @@ double ZoomStep(double zoom, int direction) {
 }
 
 std::string ScaleText(double zoom) {
+  // Mended: rounded half away from zero, as the readout rounds (printf's
+  // rounding gave 2.62 for 2.625). The product is exact in long double.
+  const long double hundredths = std::roundl(static_cast<long double>(zoom) * 100);
   char buf[400];
-  std::snprintf(buf, sizeof buf, "Scale :%4.2f", zoom);
+  std::snprintf(buf, sizeof buf, "Scale :%4.2f", static_cast<double>(hundredths / 100) + 0.0);
   return std::string(buf).substr(0, kMaxText);
 }
 
 void ShowStep() {
   char buf[32];
   std::snprintf(buf, sizeof buf, "Step:%2d", static_cast<int>(view.cursorStep));
-  StatusField(view.areaRight - 164, buf);
+  StatusField(view.areaRight - 164, buf, view.stepFieldLeft);
 }
 
-void ShowScale(std::string_view text) { StatusField(view.areaRight - 54, text); }
+void ShowScale(std::string_view text) {
+  StatusField(view.areaRight - 54, text, view.scaleFieldLeft);
+}
 
 void ShowZoom() { ShowScale(ScaleText(view.zoom)); }
 
@@ -133,8 +158,18 @@ void NavigationLoop(double& hScroll, double& vScroll, double& zoom) {
   view.lastCommand = cmd::None;
   CommandCode code = cmd::None;
 
+  int wheelNotches = 0;  // of this burst
+
   if (!dos::KeyPressed()) {
-    if (!PollPointer(code)) return;
+    if (!PollPointer(code)) {
+      // Added for the host: a plot file rewritten on disk is drawn again by
+      // itself, with the view it has.
+      if (PlotFileChanged()) {
+        view.redrawRequested = true;
+        if (view.mousePresent) HideMouse();
+      }
+      return;
+    }
   }
 
   do {
@@ -205,6 +240,10 @@ void NavigationLoop(double& hScroll, double& vScroll, double& zoom) {
         break;
       case cmd::Home:
         zoom = 1;
+        // Mended: the zoom of the last band went on dividing the scale of a
+        // horizontal pan after Home, which showed the whole plot shrunk
+        // while the field said 1.00.
+        view.selectionZoom = 1;
         ShowScale(ScaleText(zoom));
         hScroll = 0.5;
         vScroll = 0.5;
@@ -222,18 +261,22 @@ void NavigationLoop(double& hScroll, double& vScroll, double& zoom) {
         UpdatePointer(view.cursorX, view.cursorY);  // removes the crosshair
         view.redrawRequested = true;
         RubberBand();
-        const double q = (static_cast<double>(view.plotRight) - view.plotLeft) /
-                         (static_cast<double>(view.viewRight) - view.viewLeft);
-        // A window of no width (or a plot of none) gives no usable zoom:
-        // keep the one in force.
-        if (std::isfinite(q) && q != 0) {
-          view.selectionZoom = q;
-          zoom = q;
-        }
-        ShowScale(ScaleText(zoom));
+        AdoptSelectionZoom(zoom);
         if (view.redrawRequested) quietCounter = kQuietNow;
         break;
       }
+      case cmd::Wheel:
+        // Added for today's mice: the notches of a burst select one band
+        // from the window shown, and the loop waits briefly for more.
+        wheelNotches += view.wheelNotches;
+        view.wheelNotches = 0;
+        UpdatePointer(view.cursorX, view.cursorY);
+        if (WheelBand(wheelNotches)) {
+          AdoptSelectionZoom(zoom);
+          view.redrawRequested = true;
+          quietCounter = kQuietVertPan;
+        }
+        break;
       case cmd::PanLeft:
       case cmd::PanRight: {
         const int64_t d = PanDistance(view.viewLeft, view.viewRight);

@@ -26,6 +26,7 @@ MouseState ReadMouse() {
   m.left = (buttons & 1) != 0;
   m.right = (buttons & 2) != 0;
   m.middle = (buttons & 4) != 0;
+  m.wheel = mousedrv::TakeWheel();
   return m;
 }
 
@@ -92,6 +93,13 @@ bool PollPointer(CommandCode& code) {
     view.lastMouseX = m.x;
     view.lastMouseY = m.y;
     FollowCursorShape(m.x, m.y);
+  }
+
+  // Added for today's mice: a turn of the wheel is a command of its own.
+  if (m.wheel != 0 && !(m.left || m.right || m.middle)) {
+    event = true;
+    code = cmd::Wheel;
+    view.wheelNotches += m.wheel;
   }
 
   if (m.left || m.right || m.middle) {

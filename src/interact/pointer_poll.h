@@ -11,6 +11,7 @@ namespace pv {
 struct MouseState {
   int16_t x = 0, y = 0;
   bool left = false, right = false, middle = false;
+  int wheel = 0;  // notches since the last read, away from the user positive
 };
 
 // A graphics cursor in the driver's format: 16 words of screen mask, 16 of

@@ -55,6 +55,9 @@ Window BandWindow(int cx, int cy, int ax, int ay) {
           TruncUnits(ScreenToDrawingY(yb)), TruncUnits(ScreenToDrawingY(yt))};
 }
 
+// Far enough inside the 32-bit range that later pans and fits stay exact.
+constexpr double kFarthestUnit = 1 << 30;
+
 void BandPen() {
   bgi::setcolor(bgi::WHITE);
   bgi::setwritemode(bgi::XOR_PUT);
@@ -180,6 +183,40 @@ void RubberBand() {
   if (view.mousePresent) ShowMouse();
   bgi::setcolor(colour);
   bgi::setwritemode(bgi::COPY_PUT);
+}
+
+bool WheelBand(int notches) {
+  if (!(xform.kx > 0) || !(xform.ky > 0) || view.areaWidth <= 0 || view.areaHeight <= 0)
+    return false;
+  // The window shown now, and the point under the pointer in it.
+  const double left = xform.originX, top = xform.originY;
+  const double right = left + view.areaWidth / xform.kx;
+  const double bottom = top - view.areaHeight / xform.ky;
+  const double px = ScreenToDrawingX(view.cursorX), py = ScreenToDrawingY(view.cursorY);
+  const double s = std::pow(kWheelStep, -notches);
+  double l = px - (px - left) * s, r = px + (right - px) * s;
+  double t = py + (top - py) * s, b = py - (py - bottom) * s;
+  // The scroll positions move the origin away from the window's corner by
+  // as much again; shift the window against them so the point stays put.
+  const double w = r - l, h = t - b;
+  l -= (view.hScroll - 0.5) * w;
+  r -= (view.hScroll - 0.5) * w;
+  t -= (0.5 - view.vScroll) * h;
+  b -= (0.5 - view.vScroll) * h;
+  for (double v : {l, r, t, b})
+    if (!(std::abs(v) < kFarthestUnit)) return false;
+  Window win{TruncUnits(l), TruncUnits(r), TruncUnits(b), TruncUnits(t)};
+  // As for a band: narrower than a drawing unit is no selection.
+  if (win.left >= win.right || win.bottom >= win.top) return false;
+  // Kept: a window whose left edge is the plot's takes the zoom itself as
+  // its factor (not zoom / selectionZoom); keep the wheel's band off it.
+  if (win.left == view.plotLeft) ++win.left;
+  if (win.left >= win.right) return false;
+  view.viewLeft = win.left;
+  view.viewRight = win.right;
+  view.viewBottom = win.bottom;
+  view.viewTop = win.top;
+  return true;
 }
 
 }  // namespace pv

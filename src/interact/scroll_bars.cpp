@@ -168,7 +168,12 @@ bool HitControl(PollState& poll, int x, int y, ControlKind kind) {
   bgi::setcolor(bgi::WHITE);
   HideMouse();
   ShadowLines(x, y, w, h, bgi::WHITE);
-  if (kind == ControlKind::HThumb) {
+  if (kind != ControlKind::Button && !m.left) {
+    // Mended: a thumb is dragged with the left button only; a right or
+    // middle click moved the pointer to the thumb's edge and recomputed the
+    // scroll position from it.
+    ShadowLines(x, y, w, h, bgi::LIGHTGRAY);
+  } else if (kind == ControlKind::HThumb) {
     poll.hThumbX = DragHThumb(poll);
   } else if (kind == ControlKind::VThumb) {
     poll.vThumbY = DragVThumb(poll);

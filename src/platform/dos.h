@@ -148,6 +148,11 @@ class ByteStream {
   void Reset();
   void Close();
   bool IsOpen() const;
+  // The size of the file as the last Reset found it.
+  int64_t Size() const { return openSize_; }
+  // The file on disk is no longer the one the last Reset opened: another
+  // size, time or file. False while it cannot be found at all.
+  bool Changed() const;
 
   uint8_t Get() {
     if (pos_ < len_) return buf_[pos_++];
@@ -176,6 +181,12 @@ class ByteStream {
   std::size_t len_ = 0;
   int fd_ = -1;
   bool eof_ = false;
+  int64_t openSize_ = 0;
+  struct Identity {
+    uint64_t dev = 0, ino = 0;
+    int64_t size = 0, mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const Identity&) const = default;
+  } opened_;
 };
 
 // Buffered text output; every write is checked: a failure stops the program

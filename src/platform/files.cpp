@@ -210,6 +210,20 @@ void ByteStream::Reset() {
   if (hostPath_.empty()) hostPath_ = HostPath(name_);
   fd_ = OpenNoWait(hostPath_, O_RDONLY);
   if (fd_ < 0) RunError(OpenError(hostPath_, errno), "opening " + name_);
+  struct stat st;
+  if (fstat(fd_, &st) != 0) RunError(DosError(errno, IoOp::Read), "measuring " + name_);
+  opened_ = {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+             int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+  openSize_ = st.st_size;
+}
+
+bool ByteStream::Changed() const {
+  if (hostPath_.empty()) return false;
+  struct stat st;
+  if (stat(hostPath_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const Identity now{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                     int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+  return !(now == opened_);
 }
 
 void ByteStream::Close() {

@@ -128,8 +128,8 @@ Key TranslateChord(char usKey, uint8_t flags) {
 }
 
 void Reset() {
+  // The live modifier source belongs to the window, set and cleared by it.
   st = State{};
-  liveFlags = nullptr;
 }
 
 void Push(Key key) {

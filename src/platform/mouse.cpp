@@ -24,7 +24,10 @@ constexpr uint16_t kArrow[32] = {
 
 struct Driver {
   CursorState cursor;
-  int latched = 0;   // presses not yet seen by a read
+  int hostButtons = 0;    // held on the host's mouse
+  int scriptButtons = 0;  // held by the script
+  int latched = 0;        // host presses not yet seen by a read
+  int wheel = 0;          // notches not yet taken, away from the user positive
   uint64_t version = 0;
 } st;
 
@@ -77,20 +80,33 @@ void Read(int& x, int& y, int& buttons) {
     x = y = buttons = 0;
     return;
   }
-  int sx = c.x, sy = c.y;
-  if (script::ApplyMouse(sx, sy, c.buttons)) {
+  int sx = c.x, sy = c.y, notches = 0;
+  if (script::ApplyMouse(sx, sy, st.scriptButtons, notches)) {
     Place(sx, sy);
+    st.wheel += notches;
     ++st.version;
-    buttons = c.buttons;
-  } else if (script::Done() && platform::detail::Headless()) {
-    // Nothing holds a button once the script is over, so every wait for a
-    // release ends.
-    c.buttons = 0;
-    buttons = 0;
+    buttons = st.scriptButtons;
+  } else if (!script::Done()) {
+    if (script::FrontIsWait()) {
+      // A mouse read takes time too: a scripted pause ends even while the
+      // program only reads the mouse.
+      if (platform::detail::Headless())
+        platform::detail::AdvanceVirtualClock(platform::detail::kIdlePassMicros);
+    } else {
+      // Mended: the next token is a key, so the script's button is let go
+      // as a real mouse's would be; otherwise a wait for its release would
+      // never end and the key never come.
+      st.scriptButtons = 0;
+    }
+    buttons = st.scriptButtons;
   } else {
-    buttons = c.buttons | st.latched;
+    // Live input from here: nothing the script held stays held (headless,
+    // nothing is held at all, so every wait for a release ends).
+    st.scriptButtons = 0;
+    buttons = st.hostButtons | st.latched;
     st.latched = 0;
   }
+  c.buttons = buttons;
   x = c.x;
   y = c.y;
 }
@@ -109,6 +125,12 @@ void SetShape(const uint16_t masks[32], int hotX, int hotY) {
   ++st.version;
 }
 
+int TakeWheel() {
+  const int n = st.wheel;
+  st.wheel = 0;
+  return n;
+}
+
 const CursorState& State() { return st.cursor; }
 
 namespace detail {
@@ -116,7 +138,7 @@ namespace detail {
 void ResetAll() {
   st = Driver{};
   SetDefaultShape();
-  warpHook = nullptr;
+  // The warp hook belongs to the window, set and cleared by it.
 }
 
 void HostMotion(int x, int y) {
@@ -127,13 +149,17 @@ void HostMotion(int x, int y) {
 }
 
 void HostButton(int bit, bool down) {
-  if (!script::Done()) return;
   if (down) {
-    st.cursor.buttons |= bit;
-    st.latched |= bit;
+    st.hostButtons |= bit;
+    // A press during the script is not a command: it only counts as held.
+    if (script::Done()) st.latched |= bit;
   } else {
-    st.cursor.buttons &= ~bit;
+    st.hostButtons &= ~bit;
   }
+}
+
+void HostWheel(int notches) {
+  if (script::Done()) st.wheel += notches;
 }
 
 void SetWarpHook(void (*warp)(int x, int y)) { warpHook = warp; }

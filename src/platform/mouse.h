@@ -19,6 +19,9 @@ void Move(int x, int y);
 // 16 words of screen mask, then 16 words of cursor mask (MSB = leftmost
 // pixel), with the hot spot.
 void SetShape(const uint16_t masks[32], int hotX, int hotY);
+// The wheel's notches since the last call, turned away from the user
+// positive (the wheel drivers' addition to the read service).
+int TakeWheel();
 
 // --- for the display backends and tests ---
 struct CursorState {

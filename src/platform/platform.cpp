@@ -22,7 +22,9 @@ struct State {
   int width = 640, height = 480;
   uint64_t lastActivity = 0;
   display::Backend* backend = nullptr;  // open while the screen is
+  int openWidth = 0, openHeight = 0;    // its size
   int outputFailure = 0;  // DOS error number of the first screenshot that failed
+  std::string pendingOpen;  // a plot to run with next
 } st;
 
 // Kept across runs: handed in once by the host front end.
@@ -56,7 +58,15 @@ void UseWindowBackend(display::Backend* window, sound::Device* speaker) {
 
 bool Init(const Options& options, std::string* error) {
   Shutdown();
+  return InitKeepingScreen(options, error);
+}
+
+bool InitKeepingScreen(const Options& options, std::string* error) {
+  const State before = st;
   st = State{};
+  st.backend = before.backend;
+  st.openWidth = before.openWidth;
+  st.openHeight = before.openHeight;
   st.options = options;
   st.realStart = RealMicros();
   script::Reset();
@@ -89,6 +99,8 @@ void SaveScreenshot(const std::string& path) {
 }
 
 const Options& CurrentOptions() { return st.options; }
+
+void RequestOpen(const std::string& hostPath) { st.pendingOpen = hostPath; }
 
 void SetWindowTitle(const std::string& title) {
   st.options.title = title;
@@ -133,16 +145,23 @@ Backend& HeadlessBackend() {
 
 bool Open(int width, int height) {
   using platform::st;
+  Backend* b = st.options.headless ? &HeadlessBackend() : platform::windowBackend;
+  // A run that follows a dropped file keeps the window of the one before.
+  if (b && st.backend == b && b->IsOpen() && st.openWidth == width && st.openHeight == height) {
+    b->SetTitle(st.options.title);
+    return true;
+  }
   Close();
   st.width = std::clamp(width, 1, 640);
   st.height = std::clamp(height, 1, 480);
-  Backend* b = st.options.headless ? &HeadlessBackend() : platform::windowBackend;
   if (!b) {
     std::fprintf(stderr, "pltview: no window: this build has no window backend (use --headless)\n");
     return false;
   }
   if (!b->Open(width, height, st.options.scale, st.options.title)) return false;
   st.backend = b;
+  st.openWidth = width;
+  st.openHeight = height;
   return true;
 }
 
@@ -155,6 +174,11 @@ bool IsOpen() { return platform::st.backend && platform::st.backend->IsOpen(); }
 
 void Poll() {
   if (platform::st.backend) platform::st.backend->Poll(false);
+  if (!platform::st.pendingOpen.empty()) {
+    platform::OpenRequest request{std::move(platform::st.pendingOpen)};
+    platform::st.pendingOpen.clear();
+    throw request;
+  }
   script::Advance();
 }
 

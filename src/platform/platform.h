@@ -34,6 +34,9 @@ void UseWindowBackend(display::Backend* window, sound::Device* speaker);
 // program can run several times in one process). Fails with a message when
 // the --keys text does not parse.
 bool Init(const Options& options, std::string* error);
+// The same for a run that follows an OpenRequest: the screen the run had
+// stays open for the next one.
+bool InitKeepingScreen(const Options& options, std::string* error);
 // Ends the run: writes the --screenshot file if asked, closes the window.
 // Returns 0, or the DOS error number of the first screenshot of the run
 // that could not be written (each reported on stderr when it failed).
@@ -42,6 +45,14 @@ int Shutdown();
 // reported on stderr and remembered for Shutdown.
 void SaveScreenshot(const std::string& path);
 const Options& CurrentOptions();
+
+// Ends the running program at its next polling point, to run it again with
+// this plot as if it had been started with it (a file dropped on the
+// window). Thrown from that polling point and caught by the host's run.
+struct OpenRequest {
+  std::string hostPath;
+};
+void RequestOpen(const std::string& hostPath);
 
 // The window title names the program and the plot file (UTF-8 text).
 void SetWindowTitle(const std::string& title);

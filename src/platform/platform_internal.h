@@ -47,7 +47,7 @@ bool WritePng(const std::string& path, int width, int height,
 // --- scripted input --------------------------------------------------------
 namespace script {
 
-enum class Kind { Key, Wait, Move, Click, RClick, MClick, Down, Up, Shot };
+enum class Kind { Key, Wait, Move, Click, RClick, MClick, Down, Up, Wheel, Shot };
 
 struct Token {
   Kind kind = Kind::Key;
@@ -55,6 +55,7 @@ struct Token {
   uint8_t scan = 0;    // key: scan code of an extended key
   uint8_t flags = 0;   // key: shift-flag bits held with it
   int x = 0, y = 0;    // mouse tokens
+  int notches = 0;     // wheel
   unsigned ms = 0;     // wait
   std::string file;    // shot
 };
@@ -75,7 +76,9 @@ const Token* FrontKey();
 void TakeKey();
 // A mouse read: applies the front mouse token to the driver's state.
 // Returns false when the front token is not a mouse token.
-bool ApplyMouse(int& x, int& y, int& buttons);
+bool ApplyMouse(int& x, int& y, int& buttons, int& wheel);
+// The front token is a pause.
+bool FrontIsWait();
 // Headless: the key-waiting test found nothing once more. After a long time
 // with a mouse token in front and no mouse read, the token is dropped so that
 // the run still ends.
@@ -130,6 +133,8 @@ void ResetAll();
 // Live host pointer, in pixels of the emulated screen (window runs).
 void HostMotion(int x, int y);
 void HostButton(int bit, bool down);
+// Wheel notches, away from the user positive.
+void HostWheel(int notches);
 // Set by the window backend: warps the host pointer to an emulated pixel.
 void SetWarpHook(void (*warp)(int x, int y));
 // Increments whenever the cursor's look or place changes.

@@ -130,11 +130,21 @@ bool ParseToken(std::string_view tok, Token& t) {
   static constexpr Prefix kMouse[] = {
       {"move:", Kind::Move},     {"click:", Kind::Click}, {"rclick:", Kind::RClick},
       {"mclick:", Kind::MClick}, {"down:", Kind::Down},   {"up:", Kind::Up},
+      {"wheel:", Kind::Wheel},
   };
   for (const auto& p : kMouse) {
     if (StartsNoCase(tok, p.text)) {
       t.kind = p.kind;
-      return ParseMouse(tok.substr(std::char_traits<char>::length(p.text)), t);
+      std::string_view args = tok.substr(std::char_traits<char>::length(p.text));
+      if (p.kind == Kind::Wheel) {
+        // wheel:X,Y,N: N notches at (X, Y), away from the user positive.
+        const auto last = args.rfind(',');
+        if (last == std::string_view::npos || !ParseInt(args.substr(last + 1), t.notches) ||
+            t.notches == 0 || t.notches < -100 || t.notches > 100)
+          return false;
+        args = args.substr(0, last);
+      }
+      return ParseMouse(args, t);
     }
   }
   if (StartsNoCase(tok, "wait:")) {
@@ -227,7 +237,9 @@ void TakeKey() {
   if (FrontKey()) Pop();
 }
 
-bool ApplyMouse(int& x, int& y, int& buttons) {
+bool FrontIsWait() { return !Done() && st.tokens[st.next].kind == Kind::Wait; }
+
+bool ApplyMouse(int& x, int& y, int& buttons, int& wheel) {
   st.stalledPasses = 0;
   if (Done()) return false;
   const Token& t = st.tokens[st.next];
@@ -264,6 +276,10 @@ bool ApplyMouse(int& x, int& y, int& buttons) {
       break;
     case Kind::Up:
       buttons &= ~1;
+      Pop();
+      break;
+    case Kind::Wheel:
+      wheel += t.notches;
       Pop();
       break;
     default:

@@ -155,12 +155,11 @@ void ShowDrawingInfo() {
   PanelWindow(100, 100, 540, 270, "Структура файла формата \"PLT\""_866, TextPanel);
 
   const dos::FileStamp& s = startup.plotFileStamp;
-  const std::string created = std::string("    Создан "_866) + Number(s.day) + "-" +
-                              Number(s.month) + "-" + Number(s.year) + ", " +
-                              Number(s.hour) + ":" + Number(s.minute) + ":" +
-                              Number(s.second);
-  const std::string_view title = " Файл  "_866;
-  WriteLine(3, std::string(title) +
+  std::string created("    Создан "_866);
+  created += Number(s.day) + "-" + Number(s.month) + "-" + Number(s.year) + ", " +
+             Number(s.hour) + ":" + Number(s.minute) + ":" + Number(s.second);
+  const std::string title(" Файл  "_866);
+  WriteLine(3, title +
                    ShownName(cp866::FromUtf8(startup.plotFileName),
                              ConsoleLineRoom() - static_cast<int>(title.size() + created.size())) +
                    created);
