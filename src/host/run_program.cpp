@@ -30,8 +30,21 @@ constexpr const char* kUsage =
     "  --headless           no window; draw in memory (scripts, tests, export)\n"
     "  --keys \"TOKENS\"      input to deliver before live input, in order\n"
     "  --screenshot FILE    save the screen as PNG when the program ends\n"
-    "  --scale N            window scale factor\n"
-    "  --help, --version\n";
+    "  --scale N            window scale factor (screenshots too)\n"
+    "  --export OUT         write the plot to OUT (.svg .pdf .png .gbr) and end:\n"
+    "    --size WxH | --dpi N   PNG size, or resolution (default 300 dpi)\n"
+    "    --colours LIST         only the records of these P-CAD colour numbers\n"
+    "    --background black|white\n"
+    "    --window X1,Y1,X2,Y2   part of the plot, in drawing units\n"
+    "  --help, --version\n"
+    "\n"
+    "examples:\n"
+    "  pltview board.plt\n"
+    "  pltview --headless --keys \"PgDn PgDn wait:500 shot:zoomed.png\" board.plt\n"
+    "  pltview --export board.pdf board.plt\n"
+    "  for f in plots/*.plt; do pltview --export \"${f%.*}.svg\" \"$f\"; done\n"
+    "\n"
+    "The keys, the --keys tokens, the files and the exit codes: man pltview\n";
 
 struct CommandLine {
   platform::Options options;
