@@ -1,16 +1,20 @@
 # The two commands of the README: `make run` and `make test`. Both install
-# whatever Debian packages are missing first, then drive CMake.
+# whatever Debian packages are missing first, then drive CMake. `make install`
+# and `make deb` put the program on a system.
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 DEMO     := samples/DEMO.PLT
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev \
             libgmock-dev libbenchmark-dev xvfb xdotool x11-utils \
-            x11-apps imagemagick
+            x11-apps imagemagick dpkg-dev fakeroot desktop-file-utils \
+            mandoc man-db libxml2-utils shared-mime-info libglib2.0-bin
 SAN_PACKAGES := clang libclang-rt-14-dev
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+PREFIX   ?= /usr/local
+DESTDIR  ?=
 
-.PHONY: all build deps deps-san run test test-san fuzz fuzz-build fuzz-minimize bench clean
+.PHONY: all build deps deps-san run test test-san install deb fuzz fuzz-build fuzz-minimize bench clean
 
 all: build
 
@@ -49,6 +53,26 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The program, its man page, desktop entry, MIME type and icons under
+# $(DESTDIR)$(PREFIX). Installed straight onto this system (no DESTDIR), the
+# desktop's MIME and application caches there are brought up to date, and the
+# icon theme is marked changed, so file managers offer pltview for plots.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  if command -v update-mime-database >/dev/null; then update-mime-database "$(PREFIX)/share/mime"; fi; \
+	  if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications"; fi; \
+	  touch "$(PREFIX)/share/icons/hicolor"; \
+	  if [ -f "$(PREFIX)/share/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then \
+	    gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor"; \
+	  fi; \
+	fi
+
+# The Debian package build/pltview_<version>_<arch>.deb, made by CPack.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/pltview_*.deb
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-san: deps deps-san
