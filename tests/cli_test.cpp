@@ -11,53 +11,22 @@
 #include <vector>
 
 #include "plot_builder.h"
+#include "program_run.h"
+#include "temp_dir.h"
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using programrun::Outcome;
+using programrun::Quote;
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = "/tmp/cliXXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Runs the program in the test's directory with the given standard input.
   Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-    {
-      std::ofstream in(dir_ + "/stdin.txt", std::ios::binary);
-      in << input;
-    }
-    std::string cmd = "cd " + Quote(dir_) + " && " + envPrefix_ + "timeout 60 " + Quote(PLTVIEW_BINARY);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " <stdin.txt >stdout.txt 2>stderr.txt";
-    const int status = std::system(cmd.c_str());
-    Outcome o;
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = Slurp(dir_ + "/stdout.txt");
-    o.err = Slurp(dir_ + "/stderr.txt");
-    return o;
+    return programrun::Run(dir_, args, input, envPrefix_);
   }
-  std::string dir_;
+  testtmp::TempDir tmp_;
+  const std::string dir_ = tmp_.path();
   std::string envPrefix_;
 };
 

@@ -10,9 +10,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "headless_run.h"
 #include "input/main_program.h"
+#include "interact/navigation.h"
 #include "input/plot_reader.h"
 #include "input/view_state.h"
 #include "input/view_transform.h"
@@ -187,6 +189,51 @@ TEST_F(DrawPassTest, ListingHeaderAndTotalsInTheFirstPassOnly) {
   EXPECT_EQ(text.find("        *****"), 0u);
   EXPECT_NE(text.find("\r\n\r\n\r\n\r\n"), std::string::npos);
   EXPECT_EQ(text.find("        *****", 1), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> Pixels() {
+  const bgi::Screen& s = bgi::screen();
+  return std::vector<uint8_t>(s.pixels, s.pixels + s.width * s.height);
+}
+
+// A plot rewritten on disk while it is shown: the navigation loop finds the
+// change by itself and the next pass reads the new file whole, its size
+// measured again.
+TEST_F(DrawPassTest, APlotRewrittenOnDiskIsRedrawnWhole) {
+  const Plot small = Plot().Header(0, 0, 8000, 6592).Color(4).Segment(0, 0, 4000, 3000, 40);
+  Plot grown = small;
+  grown.Color(2).FilledRect(5000, 1000, 7000, 5000);
+  // The picture of the grown file, drawn from the start.
+  Use(grown);
+  pv::view.keepView = false;
+  pv::view.recomputeScale = true;
+  pv::DrawPass();
+  const std::vector<uint8_t> fresh = Pixels();
+
+  std::string error;
+  ASSERT_TRUE(platform::AddScript("wait:100000", &error));  // no key comes
+  Use(small);
+  pv::view.firstPass = true;
+  pv::view.keepView = false;
+  pv::DrawPass();
+  pv::NavigationLoop(pv::view.hScroll, pv::view.vScroll, pv::view.zoom);
+  EXPECT_FALSE(pv::view.redrawRequested);  // nothing changed yet
+  ASSERT_TRUE(grown.Save(dir_ + "/P.PLT"));
+  // The file is looked at a few times a second, on the program's clock.
+  bool noticed = false;
+  for (int i = 0; i < 20000 && !noticed; ++i) {
+    pv::NavigationLoop(pv::view.hScroll, pv::view.vScroll, pv::view.zoom);
+    noticed = pv::view.redrawRequested;
+  }
+  ASSERT_TRUE(noticed);
+  EXPECT_TRUE(pv::view.keepView);  // the view the plot had
+  pv::DrawPass();
+  EXPECT_EQ(pv::startup.fileBytes, static_cast<int32_t>(grown.bytes.size()));
+  EXPECT_EQ(Pixels(), fresh);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// A fresh folder for one test, below the test run's own temporary folder
+// (testing::TempDir(): TEST_TMPDIR or TMPDIR, else /tmp), removed with all
+// it holds when the test is done.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace testtmp {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string templ = ::testing::TempDir();
+    if (templ.empty() || templ.back() != '/') templ += '/';
+    templ += "pltviewXXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) {
+      ADD_FAILURE() << "cannot make a folder from " << templ;
+      return;
+    }
+    path_ = templ;
+  }
+  ~TempDir() {
+    if (path_.empty()) return;
+    // Folders a test left without permissions are removable again.
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // A path inside the folder.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testtmp
