@@ -56,7 +56,6 @@ inline void Begin(const plotbuild::Plot& records, double k = 1.0,
 
   pv::ResetViewState();
   pv::ResetRenderState();
-  pv::BuildGlyphGrid();
   int xasp = 0, yasp = 0;
   bgi::getaspectratio(&xasp, &yasp);
   pv::view.aspectX = static_cast<uint16_t>(xasp);
@@ -88,7 +87,6 @@ inline void PrepareDrawPass(const std::string& path, std::size_t bytes) {
   pv::ResetViewState();
   pv::ResetReader();
   pv::ResetRenderState();
-  pv::BuildGlyphGrid();
   pv::view.areaLeft = 5;
   pv::view.areaTop = 43;
   pv::view.areaRight = 614;

@@ -7,7 +7,6 @@
 namespace {
 
 TEST(StrokeFont, GridLettersNameTheirPoints) {
-  pv::BuildGlyphGrid();
   struct Case { char letter; int x, y; } cases[] = {
       {'A', 125, -125}, {'C', 125, 125}, {'I', 125, 875}, {'J', 125, 1000},
       {'K', 250, -125}, {'\\', 375, 750}, {'k', 625, 125}, {'s', 750, -125},

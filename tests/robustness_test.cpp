@@ -241,7 +241,6 @@ class DrawingWorkTest : public ::testing::TestWithParam<WorkCase> {
     pv::ResetViewState();
     pv::ResetReader();
     pv::ResetRenderState();
-    pv::BuildGlyphGrid();
     int driver = bgi::DETECT, mode = 0;
     bgi::initgraph(&driver, &mode, "");
     ASSERT_EQ(bgi::graphresult(), bgi::grOk);

@@ -96,7 +96,7 @@ void MainProgram() {
   StartUp();
   platform::SetWindowTitle("pltview - " + startup.plotFileName);
 
-  BuildGlyphGrid();
+  // The glyph grid (BuildGlyphGrid) is built at compile time.
   PanelWindow(0, 0, 0, 0, "Программа просмотра чертежей pCAD  v.0.07"_866, MainFrame);
 
   view.hScroll = 0.5;

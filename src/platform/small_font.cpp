@@ -9,7 +9,7 @@
 
 #include "platform/graph.h"
 #include "platform/raster_state.h"
-#include "render/stroke_font.h"
+#include "glyphs/glyph_table.h"
 
 namespace bgi {
 
@@ -35,34 +35,21 @@ int Column(int gridColumn, bool wide) {
   return wide ? kWide[gridColumn] : gridColumn - 1;
 }
 
-void EnsureGrid() {
-  static bool built = false;
-  if (!built) {
-    pv::BuildGlyphGrid();
-    built = true;
-  }
-}
-
 // Draws the string with its cell's top-left corner at screen (x0, y0).
 void DrawString(const unsigned char* text, size_t n, int64_t x0, int64_t y0) {
-  EnsureGrid();
   const uint8_t c = static_cast<uint8_t>(St().colour & 15);
   const int advance = Advance();
   const bool wide = Wide();
   for (size_t k = 0; k < n; ++k, x0 += advance) {
-    const pv::GlyphEntry* g = pv::GlyphOf(text[k]);
+    const glyphs::GlyphEntry* g = glyphs::GlyphOf(text[k]);
     if (!g) continue;
-    for (int i = 0; i + 1 < g->length; ++i) {
-      const char a = g->strokes[i], b = g->strokes[i + 1];
-      if (a == ' ' || b == ' ') continue;
-      const pv::GridPoint& p = pv::GlyphGrid[static_cast<unsigned char>(a) & 127];
-      const pv::GridPoint& q = pv::GlyphGrid[static_cast<unsigned char>(b) & 127];
+    glyphs::ForEachStroke(*g, [&](const glyphs::GridPoint& p, const glyphs::GridPoint& q) {
       const int64_t px = x0 + Column(p.x / kGridUnit, wide);
       const int64_t qx = x0 + Column(q.x / kGridUnit, wide);
       const int64_t py = y0 + Row(p.y / kGridUnit);
       const int64_t qy = y0 + Row(q.y / kGridUnit);
       Line(px, py, qx, qy, c, COPY_PUT, 0xFFFF);
-    }
+    });
   }
 }
 

@@ -132,16 +132,12 @@ class Screen final : public PlotCanvas {
       const int64_t oy = y0 + int64_t{o.c} * TruncPixel(t.height * 0.75 * xform.ky * along);
       const GlyphEntry* g = GlyphOf(static_cast<uint8_t>(t.text[n]));
       if (g == nullptr) continue;  // no glyph: an empty cell
-      for (int k = 0; k + 1 < g->length; ++k) {
-        const char from = g->strokes[k], to = g->strokes[k + 1];
-        if (from == ' ' || to == ' ') continue;  // pen lift
-        const GridPoint P = GlyphGrid[static_cast<int>(from)];
-        const GridPoint Q = GlyphGrid[static_cast<int>(to)];
+      ForEachStroke(*g, [&](const GridPoint& P, const GridPoint& Q) {
         bgi::line(ClampPixel(ox + TruncPixel(textScale * (o.a * P.x - o.b * P.y))),
                   ClampPixel(oy + TruncPixel(textScale * (o.c * P.x - o.d * P.y))),
                   ClampPixel(ox + TruncPixel(textScale * (o.a * Q.x - o.b * Q.y))),
                   ClampPixel(oy + TruncPixel(textScale * (o.c * Q.x - o.d * Q.y))));
-      }
+      });
     }
   }
 };
