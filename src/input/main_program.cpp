@@ -36,10 +36,10 @@ void DrawViewFrame() {
   const Pixel a = ToPixel(view.viewLeft, view.viewBottom);
   const Pixel b = ToPixel(view.viewRight, view.viewTop);
   if (view.viewLeft == view.plotLeft) {
-    bgi::setcolor(15);
+    bgi::setcolor(bgi::WHITE);
     bgi::setlinestyle(bgi::DASHED_LINE, 0x00C3, bgi::THICK_WIDTH);
   } else {
-    bgi::setcolor(12);
+    bgi::setcolor(bgi::LIGHTRED);
     bgi::setlinestyle(bgi::CENTER_LINE, 0x00C3, bgi::THICK_WIDTH);
   }
   bgi::rectangle(a.x, a.y, b.x, b.y);

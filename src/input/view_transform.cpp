@@ -9,17 +9,6 @@ namespace pv {
 
 namespace {
 
-// A real drawing coordinate truncated toward zero into 32 bits (NaN gives 0):
-// ViewWindow edges and origins never wrap, however wide the window.
-int32_t TruncUnits(double v) {
-  constexpr double kMax = std::numeric_limits<int32_t>::max();
-  constexpr double kMin = std::numeric_limits<int32_t>::min();
-  if (v != v) return 0;
-  if (v >= kMax) return std::numeric_limits<int32_t>::max();
-  if (v <= kMin) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
-}
-
 // A window edge difference; a window of zero width or height is fitted as if
 // it were one drawing unit, so the fit stays finite.
 double FitSpan(int64_t span) { return span == 0 ? 1.0 : static_cast<double>(span); }

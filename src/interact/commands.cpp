@@ -12,8 +12,8 @@ void ResetInteractState() {
 
 int ModifierAddend() {
   const uint8_t flags = dos::ShiftFlags();
-  if (flags & (kShiftRight | kShiftLeft)) return kShiftAddend;
-  if (flags & kAlt) return kAltAddend;
+  if (flags & (dos::kRightShift | dos::kLeftShift)) return kShiftAddend;
+  if (flags & dos::kAlt) return kAltAddend;
   return 0;  // Ctrl and the lock keys add nothing
 }
 

@@ -47,9 +47,6 @@ inline constexpr CommandCode MouseMoved = 999;
 inline constexpr int kExtendedBase = 255;
 inline constexpr int kShiftAddend = 512;
 inline constexpr int kAltAddend = 256;
-// Bits of the BIOS shift-flag byte.
-inline constexpr uint8_t kShiftRight = 0x01, kShiftLeft = 0x02, kCtrl = 0x04,
-                         kAlt = 0x08;
 
 // Standard PC scan codes of the extended keys the viewer acts on.
 namespace scan {

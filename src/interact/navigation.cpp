@@ -14,6 +14,7 @@
 #include "interact/scroll_bars.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "screen/palette.h"
 
 namespace pv {
 
@@ -39,14 +40,14 @@ void StatusField(int barRight, std::string_view text, int16_t& lastLeft) {
   const int len = static_cast<int>(t.size());
   const int left = barRight - 9 * len;
   bgi::setwritemode(bgi::COPY_PUT);
-  bgi::setfillstyle(bgi::SOLID_FILL, bgi::WHITE);
+  bgi::setfillstyle(bgi::SOLID_FILL, kFace);
   // Mended: a text shorter than the one before left that one's first
   // column standing left of the new bar ("Scale :10.00" to "Scale :9.80").
   if (lastLeft < left) bgi::bar(lastLeft, view.areaTop - h + 2, left - 1, view.areaTop - 2);
   lastLeft = static_cast<int16_t>(left);
   bgi::bar(left, view.areaTop - h + 2, barRight, view.areaTop - 2);
   bgi::settextjustify(bgi::RIGHT_TEXT, bgi::TOP_TEXT);
-  bgi::setcolor(bgi::CYAN);
+  bgi::setcolor(kInk);
   bgi::outtextxy(barRight - 4, view.areaTop - h + 1, t.c_str());
 }
 

@@ -7,12 +7,14 @@
 #include <limits>
 
 #include "input/view_state.h"
+#include "input/view_transform.h"
 #include "interact/commands.h"
 #include "interact/navigation.h"
 #include "interact/pointer_poll.h"
 #include "interact/scroll_bars.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "screen/palette.h"
 
 namespace pv {
 
@@ -30,16 +32,6 @@ std::string Number(double v) {
   char buf[400];
   std::snprintf(buf, sizeof buf, "%6.0f", std::round(v) + 0.0);  // no "-0"
   return buf;
-}
-
-// Truncated toward zero into the ViewWindow's 32-bit range.
-int32_t TruncUnits(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
-  if (v <= lo) return std::numeric_limits<int32_t>::min();
-  if (v >= hi) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(v);
 }
 
 struct Window {
@@ -91,10 +83,10 @@ void UpdatePointer(int x, int y) {
   const std::string text = ReadoutText(x, y);
   const int len = static_cast<int>(text.size());
   const int left = view.areaLeft + 4;
-  bgi::setfillstyle(bgi::SOLID_FILL, bgi::WHITE);
+  bgi::setfillstyle(bgi::SOLID_FILL, kFace);
   bgi::bar(left, view.areaTop - h + 2, left + 9 * len, view.areaTop - 2);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
-  bgi::setcolor(bgi::CYAN);
+  bgi::setcolor(kInk);
   bgi::outtextxy(left, view.areaTop - h + 1, text.c_str());
   bgi::setcolor(colour);
 }

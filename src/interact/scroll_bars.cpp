@@ -7,6 +7,7 @@
 #include "interact/pointer_poll.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "screen/palette.h"
 
 namespace pv {
 
@@ -34,11 +35,11 @@ void ShadowLines(int x, int y, int w, int h, int colour) {
 }
 
 void DrawThumbFace(int x, int y, int w, int h) {
-  bgi::setfillstyle(bgi::SOLID_FILL, bgi::WHITE);
+  bgi::setfillstyle(bgi::SOLID_FILL, kFace);
   bgi::bar(x, y, x + w, y + h);
-  bgi::setcolor(bgi::CYAN);  // palette entry 3 shows black
+  bgi::setcolor(kInk);
   bgi::rectangle(x, y, x + w, y + h);
-  ShadowLines(x, y, w, h, bgi::LIGHTGRAY);
+  ShadowLines(x, y, w, h, kShadow);
 }
 
 // The pictures a pressed button puts back on release. Without heap for
@@ -80,7 +81,7 @@ void DrawHThumb(double position) {
   if (view.mousePresent) HideMouse();
   const int w = kControlSize, h = ControlHeight();
   bgi::setwritemode(bgi::COPY_PUT);
-  bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
+  bgi::setfillstyle(bgi::SOLID_FILL, kShadow);
   bgi::bar(view.areaLeft + w + 1, view.areaBottom + 2, view.areaRight - w,
            view.areaBottom + h);
   DrawThumbFace(HThumbX(position), view.areaBottom + 1, w, h);
@@ -91,7 +92,7 @@ void DrawVThumb(double position) {
   if (view.mousePresent) HideMouse();
   const int w = kControlSize, h = ControlHeight();
   bgi::setwritemode(bgi::COPY_PUT);
-  bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
+  bgi::setfillstyle(bgi::SOLID_FILL, kShadow);
   bgi::bar(view.areaRight + 2, view.areaTop + h + 1, view.areaRight + w,
            view.areaBottom - h);
   DrawThumbFace(view.areaRight + 1, VThumbY(position), w, h);
@@ -110,7 +111,7 @@ int DragHThumb(PollState& poll) {
   do {
     ReadUntilReleased(poll);
     if (m.x == view.lastMouseX) continue;
-    bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
+    bgi::setfillstyle(bgi::SOLID_FILL, kShadow);
     bgi::bar(view.cursorX, view.areaBottom + 2, view.cursorX + w, view.areaBottom + h);
     int cx = m.x;
     const int maxX = view.areaRight - 2 * w, minX = view.areaLeft + w + 1;
@@ -119,13 +120,13 @@ int DragHThumb(PollState& poll) {
       MoveMouse(cx, view.cursorY);
     }
     view.cursorX = static_cast<int16_t>(cx);
-    bgi::setfillstyle(bgi::SOLID_FILL, bgi::WHITE);
+    bgi::setfillstyle(bgi::SOLID_FILL, kFace);
     bgi::bar(cx, view.areaBottom + 2, cx + w, view.areaBottom + h);
     view.lastMouseX = view.cursorX;
   } while (!poll.leftReleased);
   x = view.lastMouseX;
   if (poll.trackH != 0) view.hScroll = static_cast<double>(x - w - view.areaLeft) / poll.trackH;
-  bgi::setcolor(bgi::CYAN);
+  bgi::setcolor(kInk);
   return x;
 }
 
@@ -139,7 +140,7 @@ int DragVThumb(PollState& poll) {
   do {
     ReadUntilReleased(poll);
     if (m.y == view.lastMouseY) continue;
-    bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
+    bgi::setfillstyle(bgi::SOLID_FILL, kShadow);
     bgi::bar(view.areaRight + 2, view.cursorY, view.areaRight + w, view.cursorY + h);
     int cy = m.y;
     const int maxY = view.areaBottom - 2 * h, minY = view.areaTop + h + 1;
@@ -148,13 +149,13 @@ int DragVThumb(PollState& poll) {
       MoveMouse(view.cursorX, cy);
     }
     view.cursorY = static_cast<int16_t>(cy);
-    bgi::setfillstyle(bgi::SOLID_FILL, bgi::WHITE);
+    bgi::setfillstyle(bgi::SOLID_FILL, kFace);
     bgi::bar(view.areaRight + 2, cy, view.areaRight + w, cy + h);
     view.lastMouseY = view.cursorY;
   } while (!poll.leftReleased);
   y = view.lastMouseY;
   if (poll.trackV != 0) view.vScroll = static_cast<double>(y - h - view.areaTop) / poll.trackV;
-  bgi::setcolor(bgi::CYAN);
+  bgi::setcolor(kInk);
   return y;
 }
 
@@ -165,14 +166,14 @@ bool HitControl(PollState& poll, int x, int y, ControlKind kind) {
   // Pressed and normal looks are drawn over, never XORed, whatever the caller
   // left (the rubber band polls in XOR mode).
   bgi::setwritemode(bgi::COPY_PUT);
-  bgi::setcolor(bgi::WHITE);
+  bgi::setcolor(kFace);
   HideMouse();
-  ShadowLines(x, y, w, h, bgi::WHITE);
+  ShadowLines(x, y, w, h, kFace);
   if (kind != ControlKind::Button && !m.left) {
     // Mended: a thumb is dragged with the left button only; a right or
     // middle click moved the pointer to the thumb's edge and recomputed the
     // scroll position from it.
-    ShadowLines(x, y, w, h, bgi::LIGHTGRAY);
+    ShadowLines(x, y, w, h, kShadow);
   } else if (kind == ControlKind::HThumb) {
     poll.hThumbX = DragHThumb(poll);
   } else if (kind == ControlKind::VThumb) {
@@ -187,7 +188,7 @@ bool HitControl(PollState& poll, int x, int y, ControlKind kind) {
     if (control.data) bgi::putimage(x, y, control.data, bgi::COPY_PUT);
     face.Release();
     control.Release();
-    ShadowLines(x, y, w, h, bgi::LIGHTGRAY);
+    ShadowLines(x, y, w, h, kShadow);
   }
   ShowMouse();
   return true;

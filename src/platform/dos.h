@@ -90,6 +90,9 @@ bool KeyPressed();
 uint8_t ReadKey();
 // The BIOS shift-flag byte: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt.
 uint8_t ShiftFlags();
+inline constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08,
+                         kScrollLock = 0x10, kNumLock = 0x20, kCapsLock = 0x40,
+                         kInsert = 0x80;
 
 // --- clock and speaker -----------------------------------------------------------
 void Delay(unsigned milliseconds);

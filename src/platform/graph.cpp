@@ -321,23 +321,23 @@ int graphresult() {
 
 const char* grapherrormsg(int errorcode) {
   switch (errorcode) {
-    case 0: return "No error";
-    case -1: return "(BGI) graphics not installed";
-    case -2: return "Graphics hardware not detected";
-    case -3: return "Device driver file not found";
-    case -4: return "Invalid device driver file";
-    case -5: return "Not enough memory to load driver";
-    case -6: return "Out of memory in scan fill";
-    case -7: return "Out of memory in flood fill";
-    case -8: return "Font file not found";
-    case -9: return "Not enough memory to load font";
-    case -10: return "Invalid graphics mode for selected driver";
-    case -11: return "Graphics error";
-    case -12: return "Graphics I/O error";
-    case -13: return "Invalid font file";
-    case -14: return "Invalid font number";
-    case -15: return "Invalid device number";
-    case -18: return "Invalid version number";
+    case grOk: return "No error";
+    case grNoInitGraph: return "(BGI) graphics not installed";
+    case grNotDetected: return "Graphics hardware not detected";
+    case grFileNotFound: return "Device driver file not found";
+    case grInvalidDriver: return "Invalid device driver file";
+    case grNoLoadMem: return "Not enough memory to load driver";
+    case grNoScanMem: return "Out of memory in scan fill";
+    case grNoFloodMem: return "Out of memory in flood fill";
+    case grFontNotFound: return "Font file not found";
+    case grNoFontMem: return "Not enough memory to load font";
+    case grInvalidMode: return "Invalid graphics mode for selected driver";
+    case grError: return "Graphics error";
+    case grIOerror: return "Graphics I/O error";
+    case grInvalidFont: return "Invalid font file";
+    case grInvalidFontNum: return "Invalid font number";
+    case grInvalidDeviceNum: return "Invalid device number";
+    case grInvalidVersion: return "Invalid version number";
     default: return "Graphics error";
   }
 }

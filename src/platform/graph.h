@@ -20,8 +20,17 @@ inline constexpr int grNotDetected = -2;
 inline constexpr int grFileNotFound = -3;
 inline constexpr int grInvalidDriver = -4;
 inline constexpr int grNoLoadMem = -5;
+inline constexpr int grNoScanMem = -6;
+inline constexpr int grNoFloodMem = -7;
+inline constexpr int grFontNotFound = -8;
+inline constexpr int grNoFontMem = -9;
 inline constexpr int grInvalidMode = -10;
 inline constexpr int grError = -11;
+inline constexpr int grIOerror = -12;
+inline constexpr int grInvalidFont = -13;
+inline constexpr int grInvalidFontNum = -14;
+inline constexpr int grInvalidDeviceNum = -15;
+inline constexpr int grInvalidVersion = -18;
 
 // --- drivers and modes -----------------------------------------------------
 inline constexpr int DETECT = 0;

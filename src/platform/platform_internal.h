@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/mouse.h"
 
 namespace platform::detail {
@@ -95,10 +96,15 @@ struct Key {
   uint8_t scan = 0;
 };
 
-// BIOS shift-flag bits.
-inline constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04,
-                         kAlt = 0x08, kScroll = 0x10, kNum = 0x20,
-                         kCaps = 0x40, kInsert = 0x80;
+// The BIOS shift-flag bits, by their one name.
+using dos::kAlt;
+using dos::kCapsLock;
+using dos::kCtrl;
+using dos::kInsert;
+using dos::kLeftShift;
+using dos::kNumLock;
+using dos::kRightShift;
+using dos::kScrollLock;
 
 // Host keys that are not plain characters.
 enum class HostKey {

@@ -1,5 +1,6 @@
 // The records on the screen: drawing units through the view transform to
 // pixels of the DrawingArea viewport, drawn with the graphics operations.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,16 +20,10 @@ namespace {
 // the screen anyway.
 constexpr int kMaxExtent = 1 << 29;
 
-int Extent(double pixels) {
-  const int v = TruncPixel(pixels);
-  return v > kMaxExtent ? kMaxExtent : v < -kMaxExtent ? -kMaxExtent : v;
-}
+int Extent(double pixels) { return TruncSaturated<int>(pixels, -kMaxExtent, kMaxExtent); }
 
 // Keeps a sum of pixel values in the range the rasterizer is given.
-int ClampPixel(int64_t v) {
-  constexpr int64_t kLimit = int64_t{1} << 30;
-  return static_cast<int>(v > kLimit ? kLimit : v < -kLimit ? -kLimit : v);
-}
+int ClampPixel(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kPixelLimit, kPixelLimit)); }
 
 int HalfWidth(uint8_t width) { return Extent(width * xform.kw / 2.0); }
 

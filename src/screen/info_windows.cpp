@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "screen/graph_console.h"
+#include "screen/palette.h"
 #include "screen/panel_window.h"
 
 namespace pv {
@@ -124,18 +125,18 @@ void ShowHelp() {
     std::string_view text;
   };
   static constexpr KeyLine kKeyList[] = {
-      {2, "Left,Right,Up,Down"_866},
-      {0, "           перемещение указателя координат"_866},
-      {2, "Shift-Left,Shift-Right,Shift-Up,Shift-Down"_866},
-      {0, "           сдвиг чертежа относительно \"окна\""_866},
-      {2, "PgUp,PgDn"_866},
-      {0, "           уменьшение/увеличение масштаба чертежа"_866},
-      {2, "+,-,Ins"_866},
-      {0, "           изменение шага указателя координат"_866},
-      {2, "Home"_866},
-      {0, "           возврат к масштабу 1:1 и базовым точкам"_866},
-      {2, "Space"_866},
-      {0, "           показать характеристики чертежа"_866},
+      {bgi::GREEN, "Left,Right,Up,Down"_866},
+      {bgi::BLACK, "           перемещение указателя координат"_866},
+      {bgi::GREEN, "Shift-Left,Shift-Right,Shift-Up,Shift-Down"_866},
+      {bgi::BLACK, "           сдвиг чертежа относительно \"окна\""_866},
+      {bgi::GREEN, "PgUp,PgDn"_866},
+      {bgi::BLACK, "           уменьшение/увеличение масштаба чертежа"_866},
+      {bgi::GREEN, "+,-,Ins"_866},
+      {bgi::BLACK, "           изменение шага указателя координат"_866},
+      {bgi::GREEN, "Home"_866},
+      {bgi::BLACK, "           возврат к масштабу 1:1 и базовым точкам"_866},
+      {bgi::GREEN, "Space"_866},
+      {bgi::BLACK, "           показать характеристики чертежа"_866},
   };
   for (const KeyLine& line : kKeyList) WriteLine(line.colour, line.text);
 
@@ -159,24 +160,24 @@ void ShowDrawingInfo() {
   created += Number(s.day) + "-" + Number(s.month) + "-" + Number(s.year) + ", " +
              Number(s.hour) + ":" + Number(s.minute) + ":" + Number(s.second);
   const std::string title(" Файл  "_866);
-  WriteLine(3, title +
+  WriteLine(kInk, title +
                    ShownName(cp866::FromUtf8(startup.plotFileName),
                              ConsoleLineRoom() - static_cast<int>(title.size() + created.size())) +
                    created);
-  WriteLine(3, std::string("                      Версия Pcad "_866) +
+  WriteLine(kInk, std::string("                      Версия Pcad "_866) +
                    Number(plotHeader.version));
-  WriteLine(3, "");
-  WriteLine(3, " Координаты левого нижнего   угла \"окна\" : "_866);
-  WriteLine(2, "                 X=" + FormatNumber(plotHeader.plotLeft, 6) + " Y=" +
+  WriteLine(kInk, "");
+  WriteLine(kInk, " Координаты левого нижнего   угла \"окна\" : "_866);
+  WriteLine(bgi::GREEN, "                 X=" + FormatNumber(plotHeader.plotLeft, 6) + " Y=" +
                    FormatNumber(plotHeader.plotBottom, 6));
-  WriteLine(3, " Координаты правого верхнего угла \"окна\" : "_866);
-  WriteLine(2, "                 X=" + FormatNumber(plotHeader.plotRight, 6) + " Y=" +
+  WriteLine(kInk, " Координаты правого верхнего угла \"окна\" : "_866);
+  WriteLine(bgi::GREEN, "                 X=" + FormatNumber(plotHeader.plotRight, 6) + " Y=" +
                    FormatNumber(plotHeader.plotTop, 6));
-  WriteLine(2, "");
-  Write(3, " Единица измерения "_866);
-  WriteLine(4, plotHeader.unitCode == kUnitEnglish ? " \"English 0.001 inch \" "
+  WriteLine(bgi::GREEN, "");
+  Write(kInk, " Единица измерения "_866);
+  WriteLine(bgi::RED, plotHeader.unitCode == kUnitEnglish ? " \"English 0.001 inch \" "
                                                    : " \"Metric   0.01  mm \" ");
-  WriteLine(3, std::string(" Размер дискретa БЗД   "_866) +
+  WriteLine(kInk, std::string(" Размер дискретa БЗД   "_866) +
                    Number(plotHeader.discreteSize) + std::string(" ед."_866));
 
   DrawOkButton(320, 250);

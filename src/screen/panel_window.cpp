@@ -10,6 +10,7 @@
 #include "platform/graph.h"
 #include "screen/graph_console.h"
 #include "screen/info_windows.h"
+#include "screen/palette.h"
 
 namespace pv {
 
@@ -36,7 +37,7 @@ Aspect ReadAspect() {
 int Half(int v) { return v / 2; }  // truncates toward zero, as the frame does
 
 void OutlineRect(int l, int t, int r, int b) {
-  bgi::setcolor(3);
+  bgi::setcolor(kInk);
   bgi::rectangle(l, t, r, b);
 }
 
@@ -51,12 +52,12 @@ void OkButton(int x, int y, int halfHeight, int labelSize) {
   const int c = 35;
   const int e = halfHeight;
   OutlineRect(x - c, y - e, x + c, y + e);
-  bgi::setcolor(7);
+  bgi::setcolor(kShadow);
   bgi::line(x - c + 4, y + e - 2, x + c - 2, y + e - 2);
   bgi::line(x + c - 2, y + e - 2, x + c - 2, y - e + 2);
   bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, labelSize);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
-  bgi::setcolor(3);
+  bgi::setcolor(kInk);
   bgi::outtextxy(x, y, "OK");
   bgi::setlinestyle(bgi::DOTTED_LINE, 0, bgi::NORM_WIDTH);
   bgi::rectangle(x - 10, y - 6, x + 10, y + 4);
@@ -68,13 +69,13 @@ struct Rect {
 };
 
 void DrawAboutBox(const Rect& outer, const Rect& inner, Aspect a) {
-  FilledBar(15, inner.l, inner.t, inner.r, inner.b);
+  FilledBar(kFace, inner.l, inner.t, inner.r, inner.b);
   const int bx = Half(outer.l + outer.r);
   const int by = outer.b - 20;
   OkButton(bx, by, Half(AspectScaled(28, a.x, a.y)), 4);
 
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
-  bgi::setcolor(3);
+  bgi::setcolor(kInk);
   bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
   bgi::outtextxy(outer.l + 11, outer.t + 40, "Программа просмотра чертежей"_866.c_str());
   bgi::outtextxy(outer.l + 11, outer.t + 49, "системы pCAD в формате .PLT"_866.c_str());
@@ -82,7 +83,7 @@ void DrawAboutBox(const Rect& outer, const Rect& inner, Aspect a) {
   bgi::outtextxy(outer.l + 20, outer.t + 80, "Открытый исходный код"_866.c_str());
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::CENTER_TEXT);
   bgi::outtextxy(bx, outer.t + 100, "Linux, 2026"_866.c_str());
-  bgi::setfillstyle(bgi::SOLID_FILL, 3);
+  bgi::setfillstyle(bgi::SOLID_FILL, kInk);
 }
 
 struct P {
@@ -114,7 +115,7 @@ void DrawFrameGlyphs(Aspect a) {
   static constexpr P kCrossedBox[8] = {{-5, 5}, {4, 5},  {4, -3}, {-5, -3},
                                        {-5, 5}, {4, -3}, {-5, -3}, {4, 5}};
 
-  bgi::setcolor(3);
+  bgi::setcolor(kInk);
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
   const int L = view.areaLeft, T = view.areaTop, R = view.areaRight,
             B = view.areaBottom;
@@ -165,9 +166,9 @@ int AspectScaled(int n, int xasp, int yasp) {
 void DrawFrameButton(int x, int y) {
   const Aspect a = ReadAspect();
   const int h = AspectScaled(kControlWidth, a.x, a.y);
-  FilledBar(15, x, y, x + 20, y + h);
+  FilledBar(kFace, x, y, x + 20, y + h);
   OutlineRect(x, y, x + 20, y + h);
-  bgi::setcolor(7);
+  bgi::setcolor(kShadow);
   bgi::line(x + 2, y + h - 2, x + 18, y + h - 2);
   bgi::line(x + 18, y + h - 2, x + 18, y + 2);
   bgi::line(x + 4, y + h - 3, x + 17, y + h - 3);
@@ -177,10 +178,10 @@ void DrawFrameButton(int x, int y) {
 void DrawTitleBox(int x, int y) {
   const Aspect a = ReadAspect();
   const int h21 = AspectScaled(kTitleBoxWidth, a.x, a.y);
-  FilledBar(15, x, y, x + 21, y + h21);
+  FilledBar(kFace, x, y, x + 21, y + h21);
   OutlineRect(x, y, x + 21, y + h21);
   bgi::rectangle(x + 4, y + 6, x + 17, y + h21 - 7);
-  bgi::setcolor(7);
+  bgi::setcolor(kShadow);
   bgi::line(x + 6, y + h21 - 6, x + 19, y + h21 - 6);
   bgi::line(x + 19, y + h21 - 6, x + 19, y + h21 - 9);
 }
@@ -198,9 +199,9 @@ void PanelWindow(int L, int T, int R, int B, std::string_view title, PanelMode m
   // graphics start go to the terminal as any other console text.
   if (view.graphicsPending) StartGraphics(R, B);
 
-  bgi::setpalette(14, 55);
-  bgi::setpalette(6, 28);
-  bgi::setpalette(3, 0);
+  bgi::setpalette(kLightYellow, kLightYellowValue);
+  bgi::setpalette(kBorder, kBorderValue);
+  bgi::setpalette(kInk, kInkValue);
 
   const Aspect a = ReadAspect();
   const int bw = kBorderWidth;
@@ -212,21 +213,21 @@ void PanelWindow(int L, int T, int R, int B, std::string_view title, PanelMode m
   const int xr = R - bw - 1;
   const bool main = mode == MainFrame;
 
-  FilledBar(6, L, T, R, T + bh);
+  FilledBar(kBorder, L, T, R, T + bh);
   bgi::bar(R - bw - 1, T, R, B);
   bgi::bar(L, B - bh, R, B);
   bgi::bar(L, T, L + bw, B);
 
-  FilledBar(1, xl, T + bh + 1, xr, T + bh + h);
+  FilledBar(kTitleBar, xl, T + bh + 1, xr, T + bh + h);
 
   if (main) {
-    FilledBar(15, xl, T + bh + h + 1, xr, T + bh + 2 * h + 1);
+    FilledBar(kFace, xl, T + bh + h + 1, xr, T + bh + 2 * h + 1);
     OutlineRect(L, T, R, B);
     bgi::rectangle(xl, T + bh, xr, B - bh);
     bgi::rectangle(xl, T + bh + h, xr, T + bh + 2 * h + 1);
   } else {
-    FilledBar(15, xl, T + bh + 1, xr, T + bh + h);
-    FilledBar(1, xl, T + bh + 2, xr - 2, T + bh + h);
+    FilledBar(kFace, xl, T + bh + 1, xr, T + bh + h);
+    FilledBar(kTitleBar, xl, T + bh + 2, xr - 2, T + bh + h);
     OutlineRect(L, T, R, B);
     bgi::rectangle(xl, T + bh, xr, B - bh);
   }
@@ -243,7 +244,7 @@ void PanelWindow(int L, int T, int R, int B, std::string_view title, PanelMode m
   int right = xr;
 
   if (main) {
-    FilledBar(7, right - w, top, right, bottom);
+    FilledBar(kShadow, right - w, top, right, bottom);
     bgi::bar(left, bottom - h, right, bottom);
     OutlineRect(right - w, top, right, bottom);
     bgi::rectangle(left, bottom - h, right, bottom);
@@ -263,14 +264,14 @@ void PanelWindow(int L, int T, int R, int B, std::string_view title, PanelMode m
   const std::string text(title.substr(0, kMaxTitle));
   bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 5);
   bgi::settextjustify(bgi::CENTER_TEXT, bgi::TOP_TEXT);
-  bgi::setcolor(15);
+  bgi::setcolor(kFace);
   bgi::outtextxy(Half(right + left), T + bh + 2, text.c_str());
 
   if (main) {
     right -= 21;
     bottom -= h21;
   }
-  bgi::setfillstyle(bgi::SOLID_FILL, main ? 3 : 15);
+  bgi::setfillstyle(bgi::SOLID_FILL, main ? kInk : kFace);
   if (mode == TextPanel) {
     bgi::bar(left, top, right, bottom);
   } else if (mode == AboutPanel) {

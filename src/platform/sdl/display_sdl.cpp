@@ -47,9 +47,9 @@ uint8_t LiveFlags() {
   if (m & KMOD_LSHIFT) f |= keyboard::kLeftShift;
   if (m & KMOD_CTRL) f |= keyboard::kCtrl;
   if (m & KMOD_ALT) f |= keyboard::kAlt;
-  if (m & KMOD_SCROLL) f |= keyboard::kScroll;
-  if (m & KMOD_NUM) f |= keyboard::kNum;
-  if (m & KMOD_CAPS) f |= keyboard::kCaps;
+  if (m & KMOD_SCROLL) f |= keyboard::kScrollLock;
+  if (m & KMOD_NUM) f |= keyboard::kNumLock;
+  if (m & KMOD_CAPS) f |= keyboard::kCapsLock;
   return f;
 }
 
