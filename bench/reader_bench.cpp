@@ -11,6 +11,8 @@
 
 #include "../tests/plot_builder.h"
 #include "input/plot_reader.h"
+#include "input/run_reset.h"
+#include "platform/platform.h"
 #include "input/view_state.h"
 
 namespace {
@@ -92,8 +94,10 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 void BM_RecordLoop(benchmark::State& state) {
   const std::string& path = BenchFile();
   const long size = FileSize(path);
-  pv::ResetViewState();
-  pv::ResetReader();
+  platform::Options options;
+  options.headless = true;
+  std::string error;
+  pv::ResetRun(options, &error);
   for (auto& h : pv::recordHandlers) h = nullptr;
   pv::recordHandlers[pv::RecColor & 0xFF] = Consume<1>;
   pv::recordHandlers[pv::RecSegment & 0xFF] = Consume<5>;
@@ -112,7 +116,8 @@ void BM_RecordLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(pv::view.segmentCount);
     benchmark::DoNotOptimize(wordSum);
   }
-  pv::ResetReader();
+  pv::reader.stream.Close();
+  pv::UseStandardHandlers();
   state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_RecordLoop)->Unit(benchmark::kMillisecond);

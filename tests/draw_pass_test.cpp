@@ -47,9 +47,6 @@ class DrawPassTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
     testrun::StartHeadless("");
-    pv::ResetViewState();
-    pv::ResetReader();
-    pv::ResetRenderState();
     int gd = bgi::DETECT, gm = 0;
     bgi::initgraph(&gd, &gm, "");
     ASSERT_EQ(bgi::graphresult(), bgi::grOk);
@@ -61,7 +58,7 @@ class DrawPassTest : public ::testing::Test {
     bgi::setviewport(5, 43, 614, 455, true);
   }
   void TearDown() override {
-    pv::ResetReader();
+    pv::reader.stream.Close();
     if (pv::listingFile.IsOpen()) pv::listingFile.Close();
     bgi::closegraph();
     platform::Shutdown();

@@ -1,10 +1,12 @@
-// Starts a headless run of the platform layer for a test.
+// Starts a headless run for a test: the platform and the program's state as
+// a fresh process has them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "input/run_reset.h"
 #include "platform/platform.h"
 
 namespace testrun {
@@ -16,7 +18,7 @@ inline void StartHeadless(const std::string& keys, bool noMouse = false, bool eg
   o.noMouse = noMouse;
   o.ega = ega;
   std::string error;
-  ASSERT_TRUE(platform::Init(o, &error)) << error;
+  ASSERT_TRUE(pv::ResetRun(o, &error)) << error;
 }
 
 }  // namespace testrun

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "input/run_reset.h"
 #include "input/view_state.h"
 #include "interact/commands.h"
 #include "interact/pointer_poll.h"
@@ -25,10 +26,8 @@ class Screen : public ::testing::Test {
     o.noMouse = !mouse;
     o.ega = ega;
     std::string error;
-    ASSERT_TRUE(platform::Init(o, &error)) << error;
+    ASSERT_TRUE(pv::ResetRun(o, &error)) << error;
     started_ = true;
-    pv::ResetViewState();
-    pv::ResetInteractState();
     int driver = bgi::DETECT, mode = 0;
     bgi::initgraph(&driver, &mode, "");
     ASSERT_EQ(bgi::graphresult(), bgi::grOk);

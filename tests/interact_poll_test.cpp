@@ -5,6 +5,7 @@
 #include "interact/commands.h"
 #include "interact/pointer_poll.h"
 #include "interact/scroll_bars.h"
+#include "headless_run.h"
 #include "interact_fixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ using interact_test::Screen;
 using namespace pv;
 
 TEST(BorderZone, BandsAreElevenPixelStripsAcrossTheScreen) {
-  ResetViewState();
+  testrun::StartHeadless("");
   view.areaLeft = 5;
   view.areaTop = 43;
   view.areaRight = 614;

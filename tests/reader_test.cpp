@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_run.h"
 #include "input/plot_reader.h"
 #include "input/view_state.h"
 #include "plot_builder.h"
@@ -30,8 +31,7 @@ class ReaderTest : public ::testing::Test {
     std::string templ = ::testing::TempDir() + "readerXXXXXX";
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
-    pv::ResetViewState();
-    pv::ResetReader();
+    testrun::StartHeadless("");
     for (auto& h : pv::recordHandlers) h = nullptr;
     pv::recordHandlers[pv::RecColor & 0xFF] = Take<pv::RecColor, 1>;
     pv::recordHandlers[pv::RecSegment & 0xFF] = Take<pv::RecSegment, 5>;
@@ -40,7 +40,8 @@ class ReaderTest : public ::testing::Test {
     codes.clear();
   }
   void TearDown() override {
-    pv::ResetReader();
+    pv::reader.stream.Close();
+    pv::UseStandardHandlers();
     std::filesystem::remove_all(dir_);
   }
 

@@ -11,6 +11,7 @@
 
 #include "../tests/plot_builder.h"
 #include "input/plot_reader.h"
+#include "input/run_reset.h"
 #include "input/view_state.h"
 #include "platform/graph.h"
 #include "platform/platform.h"
@@ -46,7 +47,7 @@ inline void Begin(const plotbuild::Plot& records, double k = 1.0,
   options.headless = true;
   options.ega = ega;
   std::string error;
-  platform::Init(options, &error);
+  pv::ResetRun(options, &error);
   int driver = bgi::DETECT, mode = 0;
   bgi::initgraph(&driver, &mode, "");
   bgi::setviewport(kLeft, kTop, kRight, kBottom, true);
@@ -54,8 +55,6 @@ inline void Begin(const plotbuild::Plot& records, double k = 1.0,
   bgi::setfillstyle(bgi::SOLID_FILL, 15);
   bgi::setlinestyle(bgi::SOLID_LINE, 0, bgi::NORM_WIDTH);
 
-  pv::ResetViewState();
-  pv::ResetRenderState();
   int xasp = 0, yasp = 0;
   bgi::getaspectratio(&xasp, &yasp);
   pv::view.aspectX = static_cast<uint16_t>(xasp);
@@ -81,12 +80,9 @@ inline void PrepareDrawPass(const std::string& path, std::size_t bytes) {
   platform::Options options;
   options.headless = true;
   std::string error;
-  platform::Init(options, &error);
+  pv::ResetRun(options, &error);
   int driver = bgi::DETECT, mode = 0;
   bgi::initgraph(&driver, &mode, "");
-  pv::ResetViewState();
-  pv::ResetReader();
-  pv::ResetRenderState();
   pv::view.areaLeft = 5;
   pv::view.areaTop = 43;
   pv::view.areaRight = 614;

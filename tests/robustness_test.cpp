@@ -238,9 +238,6 @@ class DrawingWorkTest : public ::testing::TestWithParam<WorkCase> {
   void SetUp() override {
     ASSERT_FALSE(dir_.path().empty());
     testrun::StartHeadless("");
-    pv::ResetViewState();
-    pv::ResetReader();
-    pv::ResetRenderState();
     int driver = bgi::DETECT, mode = 0;
     bgi::initgraph(&driver, &mode, "");
     ASSERT_EQ(bgi::graphresult(), bgi::grOk);

@@ -25,9 +25,6 @@ class ScreenTest : public ::testing::Test {
   // Starts the platform and the program's state; graphics are still off.
   void Start(bool ega = false, const std::string& keys = "", bool noMouse = true) {
     testrun::StartHeadless(keys, noMouse, ega);
-    pv::ResetViewState();
-    pv::ResetScreenState();
-    pv::ResetInteractState();
   }
   // Starts and draws the main frame, as the program does first.
   void StartFrame(bool ega = false, const std::string& keys = "", bool noMouse = true) {
@@ -37,7 +34,6 @@ class ScreenTest : public ::testing::Test {
   void TearDown() override {
     bgi::closegraph();
     platform::Shutdown();
-    pv::ResetScreenState();
   }
 
   static int At(int x, int y) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/plot_reader.h"
+#include "input/run_reset.h"
 #include "input/startup.h"
 #include "input/view_state.h"
 #include "platform/dos.h"
@@ -63,12 +64,10 @@ class StartUpTest : public ::testing::Test {
     platform::Options options;
     options.headless = true;
     std::string error;
-    ASSERT_TRUE(platform::Init(options, &error)) << error;
-    pv::ResetViewState();
-    pv::ResetReader();
+    ASSERT_TRUE(pv::ResetRun(options, &error)) << error;
   }
   void TearDown() override {
-    pv::ResetReader();
+    pv::reader.stream.Close();
     if (pv::listingFile.IsOpen()) pv::listingFile.Close();
     platform::Shutdown();
     std::filesystem::remove_all(dir_);
@@ -166,7 +165,7 @@ TEST_F(StartUpTest, LongNamesAreUsedWholeAndTheDosFormIsTriedSecond) {
       EXPECT_EQ(Run(prompt ? "" : c.parameter), -1) << console.Errors();
       EXPECT_EQ(pv::startup.plotFileName, c.opened);
       EXPECT_EQ(pv::startup.fileBytes, c.bytes);
-      pv::ResetReader();
+      pv::reader = pv::PlotReader{};
       pv::startup = {};
     }
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "headless_run.h"
 #include "input/view_state.h"
 #include "input/view_transform.h"
 
@@ -23,7 +24,7 @@ constexpr Screen kEga{5, 32, 614, 331, 7750, 10000, 349};
 
 class ViewTransformTest : public ::testing::Test {
  protected:
-  void SetUp() override { pv::ResetViewState(); }
+  void SetUp() override { testrun::StartHeadless(""); }
 
   // The state of a first pass over a plot window on the given screen.
   void FirstPass(const Screen& s, int16_t l, int16_t b, int16_t r, int16_t t) {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "input/main_program.h"
+#include "input/run_reset.h"
 #include "input/plot_reader.h"
 #include "input/startup.h"
 #include "input/view_state.h"
@@ -156,17 +157,10 @@ int RunProgram(const std::vector<std::string>& args) {
   bool keepScreen = false;
   int code = 0;
   for (;;) {
-    const bool ready = keepScreen ? platform::InitKeepingScreen(cl.options, &error)
-                                  : platform::Init(cl.options, &error);
-    if (!ready) {
+    if (!ResetRun(cl.options, &error, keepScreen)) {
       std::cerr << "pltview: " << error << "\n";
       return kUsageExit;
     }
-    ResetViewState();
-    ResetReader();
-    ResetRenderState();
-    ResetScreenState();
-    ResetInteractState();
     SetParameters(plot, listing);
     try {
       MainProgram();

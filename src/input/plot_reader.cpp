@@ -38,14 +38,6 @@ bool PlotFileChanged() {
   return reader.stream.IsOpen() && reader.stream.Changed();
 }
 
-void ResetReader() {
-  reader.stream.Close();
-  reader.bytesLeft = 0;
-  reader.wordsRead = 0;
-  plotHeader = PlotHeader{};
-  UseStandardHandlers();
-}
-
 void ReadPlotHeader() {
   PlotHeader& h = plotHeader;
   h.magic = ReadWord();

@@ -44,9 +44,6 @@ int32_t WholeWordBytes(int64_t size);
 // more than a few times a second).
 bool PlotFileChanged();
 
-// Clears the reader for a new run: budget, counters, header, handlers.
-void ResetReader();
-
 // The record loop's handlers, indexed by the low byte of a code 0x80xx;
 // empty entries skip the word. Replaceable, so that a caller can run the
 // loop with handlers of its own.

@@ -21,9 +21,6 @@ constexpr int kPromptTries = 5;
 // bytes as a host path can have.
 constexpr std::size_t kLongestAnswer = 4096;
 
-std::string firstParameter;
-std::string secondParameter;
-
 bool IsDirectoryEnd(char c) { return c == '\\' || c == ':' || c == '/'; }
 
 // The first n characters of UTF-8 text (a byte that is no UTF-8 counts as
@@ -79,8 +76,8 @@ std::string AskForName() {
 }  // namespace
 
 void SetParameters(std::string first, std::string second) {
-  firstParameter = std::move(first);
-  secondParameter = std::move(second);
+  startup.firstParameter = std::move(first);
+  startup.secondParameter = std::move(second);
 }
 
 std::vector<std::string> PlotNameCandidates(std::string_view parameter) {
@@ -155,11 +152,11 @@ void StartUp() {
 
   WriteColoured(4, "*.PLT file viewer with font drawing /EGA,VGA/  v 0.07 (beta), Tesmar\n");
 
-  std::string name = firstParameter;
+  std::string name = startup.firstParameter;
   if (name.empty()) name = AskForName();
   std::string tried, reason;
   if (OpenPlotFile(name, &tried, &reason) != 0) ReportMissing(tried, reason);
-  CreateListing(secondParameter);
+  CreateListing(startup.secondParameter);
 }
 
 }  // namespace pv

@@ -6,10 +6,4 @@ ViewState view;
 ViewTransform xform;
 StartUpState startup;
 
-void ResetViewState() {
-  view = ViewState{};
-  xform = ViewTransform{};
-  startup = StartUpState{};
-}
-
 }  // namespace pv

@@ -71,6 +71,8 @@ struct ViewTransform {
 
 // What start-up leaves for the rest of the program.
 struct StartUpState {
+  // The command-line parameters as the host gave them.
+  std::string firstParameter, secondParameter;
   // File names as the host gives them (UTF-8 bytes), used whole; shown in
   // code page 866 where the program shows them.
   std::string plotFileName;      // as opened, ends in .PLT
@@ -84,8 +86,5 @@ struct StartUpState {
 extern ViewState view;
 extern ViewTransform xform;
 extern StartUpState startup;
-
-// Resets every record above to its start value (each run of the program).
-void ResetViewState();
 
 }  // namespace pv

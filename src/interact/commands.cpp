@@ -4,12 +4,6 @@
 
 namespace pv {
 
-void ResetInteractState() {
-  // Everything this area keeps between calls lives in pv::view (pointer
-  // position, last mouse position, cursor shape flag); the loops keep their
-  // own state on the stack. Nothing else survives a run.
-}
-
 int ModifierAddend() {
   const uint8_t flags = dos::ShiftFlags();
   if (flags & (dos::kRightShift | dos::kLeftShift)) return kShiftAddend;

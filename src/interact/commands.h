@@ -54,9 +54,6 @@ inline constexpr uint8_t F1 = 59, Home = 71, Up = 72, PgUp = 73, Left = 75,
                          Right = 77, Down = 80, PgDn = 81, Ins = 82, Del = 83;
 }  // namespace scan
 
-// Resets this area's state for a new run (called by RunProgram).
-void ResetInteractState();
-
 int ModifierAddend();
 // Takes exactly one key from the keyboard buffer (a key must be waiting).
 CommandCode ReadCommand();

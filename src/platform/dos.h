@@ -145,6 +145,8 @@ class ByteStream {
   ~ByteStream();
   ByteStream(const ByteStream&) = delete;
   ByteStream& operator=(const ByteStream&) = delete;
+  // A stream taken over closes the one it replaces.
+  ByteStream& operator=(ByteStream&& other) noexcept;
 
   void Assign(std::string_view dosName, std::size_t bufferSize);
   // Opens (or reopens) from the first byte; a failure stops the program.
@@ -206,6 +208,9 @@ class TextFile {
   void Rewrite(std::string_view dosName, std::size_t bufferSize);
   void Write(std::string_view bytes);
   void Close();
+  // Closes the file without writing what is still buffered (a run that
+  // ended is set aside for the next one).
+  void Abandon();
   bool IsOpen() const;
 
  private:

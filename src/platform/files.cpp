@@ -202,6 +202,24 @@ void ByteStream::Assign(std::string_view dosName, std::size_t bufferSize) {
   buf_ = std::make_unique<uint8_t[]>(cap_);
 }
 
+ByteStream& ByteStream::operator=(ByteStream&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  name_ = std::move(other.name_);
+  hostPath_ = std::move(other.hostPath_);
+  buf_ = std::move(other.buf_);
+  cap_ = other.cap_;
+  pos_ = other.pos_;
+  len_ = other.len_;
+  fd_ = other.fd_;
+  eof_ = other.eof_;
+  openSize_ = other.openSize_;
+  opened_ = other.opened_;
+  other.fd_ = -1;
+  other.cap_ = other.pos_ = other.len_ = 0;
+  return *this;
+}
+
 void ByteStream::Reset() {
   Close();
   if (!buf_) Assign(name_, 128);
@@ -316,6 +334,12 @@ void TextFile::Close() {
   const int rc = close(fd_);
   fd_ = -1;
   if (rc != 0 && errno != EINTR) RunError(errDiskWrite, "closing " + name_);
+}
+
+void TextFile::Abandon() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  len_ = 0;
 }
 
 bool TextFile::IsOpen() const { return fd_ >= 0; }

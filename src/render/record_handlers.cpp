@@ -13,14 +13,6 @@ namespace pv {
 
 RenderState render;
 
-void ResetRenderState() {
-  // The vertex store keeps its capacity: a new run need not grow it again.
-  std::vector<bgi::pointtype> store = std::move(render.polygonVertices);
-  store.clear();
-  render = RenderState{};
-  render.polygonVertices = std::move(store);
-}
-
 namespace {
 
 constexpr int8_t kColorMap[16] = {-1, 2, 4, 14, 1, 11, 13, 8,

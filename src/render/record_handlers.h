@@ -25,7 +25,6 @@ struct RenderState {
   std::vector<bgi::pointtype> polygonVertices;
 };
 extern RenderState render;
-void ResetRenderState();
 
 // Direction of a point (dx, dy) from an arc's centre in whole degrees
 // 0..359, 0 pointing right and 90 up, truncated toward zero.

@@ -10,13 +10,12 @@
 namespace pv {
 
 dos::TextFile listingFile;
+ListingState listing;
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Vertex pairs written on the current vertex line of a polygon.
-int pairsOnLine = 0;
 
 std::string_view TypeWord(uint8_t lineType) {
   switch (lineType) {
@@ -278,18 +277,18 @@ void ListPolygonStart(uint8_t thickness) {
   ListText("   Внешний контур"_866);
   ListLineEnd();
   ListText("  ");
-  pairsOnLine = 0;
+  listing.pairsOnLine = 0;
 }
 
 void ListPolygonVertex(int16_t x, int16_t y) {
-  if (pairsOnLine == 6) {
-    pairsOnLine = 0;
+  if (listing.pairsOnLine == 6) {
+    listing.pairsOnLine = 0;
     ListLineEnd();
     ListText("  ");
   }
   ListNumber(x, 6);
   ListNumber(y, 6);
-  ++pairsOnLine;
+  ++listing.pairsOnLine;
 }
 
 void ListPolygonVoid() {
@@ -297,7 +296,7 @@ void ListPolygonVoid() {
   ListText("   Подпакет пустот"_866);
   ListLineEnd();
   ListText("  ");
-  pairsOnLine = 0;
+  listing.pairsOnLine = 0;
 }
 
 void ListPolygonRoundVoidMarker() {

@@ -11,6 +11,11 @@ namespace pv {
 
 extern dos::TextFile listingFile;
 
+struct ListingState {
+  int pairsOnLine = 0;  // vertex pairs on the current vertex line of a polygon
+};
+extern ListingState listing;
+
 void writeListingHeader();
 void writeListingTotals();   // also closes the file
 

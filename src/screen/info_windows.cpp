@@ -16,23 +16,21 @@
 
 namespace pv {
 
+SavedImage windowImage;
+
 namespace {
 
-// The one saved image of the window now open.
-uint32_t imageBytes = 0;
-void* imageBlock = nullptr;
-
 void SaveImage(int left, int top, int right, int bottom) {
-  imageBytes = bgi::imagesize(left, top, right, bottom);
-  imageBlock = dos::GetMem(imageBytes);
-  bgi::getimage(left, top, right, bottom, imageBlock);
+  windowImage.bytes = bgi::imagesize(left, top, right, bottom);
+  windowImage.block = dos::GetMem(windowImage.bytes);
+  bgi::getimage(left, top, right, bottom, windowImage.block);
 }
 
 void PutImageBack(int left, int top) {
-  bgi::putimage(left, top, imageBlock, bgi::COPY_PUT);
-  dos::FreeMem(imageBlock, imageBytes);
-  imageBlock = nullptr;
-  imageBytes = 0;
+  bgi::putimage(left, top, windowImage.block, bgi::COPY_PUT);
+  dos::FreeMem(windowImage.block, windowImage.bytes);
+  windowImage.block = nullptr;
+  windowImage.bytes = 0;
 }
 
 std::string PadLeft(std::string_view text, std::size_t width) {
@@ -187,12 +185,6 @@ void ShowDrawingInfo() {
   RestoreDrawingArea();
   PutImageBack(100, 100);
   ShowMouseIfPresent();
-}
-
-void ResetInfoWindows() {
-  // The heap is emptied by the platform's reset; the block is simply gone.
-  imageBlock = nullptr;
-  imageBytes = 0;
 }
 
 }  // namespace pv

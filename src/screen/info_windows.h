@@ -17,7 +17,11 @@ void ShowDrawingInfo();
 // characters; a wider number is written whole.
 std::string FormatNumber(long v, int width);
 
-// Forgets a saved image left by a run that ended inside a window.
-void ResetInfoWindows();
+// The saved image of the pop-up window now open: a block of the heap.
+struct SavedImage {
+  uint32_t bytes = 0;
+  void* block = nullptr;
+};
+extern SavedImage windowImage;
 
 }  // namespace pv

@@ -289,9 +289,5 @@ void PanelWindow(int L, int T, int R, int B, std::string_view title, PanelMode m
   if (main) DrawFrameGlyphs(a);
 }
 
-void ResetScreenState() {
-  ResetGraphConsole();
-  ResetInfoWindows();
-}
 
 }  // namespace pv

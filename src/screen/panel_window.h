@@ -6,9 +6,6 @@
 
 namespace pv {
 
-// Resets this area's state for a new run (called by RunProgram).
-void ResetScreenState();
-
 enum PanelMode { MainFrame = 0, AboutPanel = 1, TextPanel = 2 };
 
 // Screen coordinates of the window's outer rectangle; the viewport is the
