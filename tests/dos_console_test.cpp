@@ -13,6 +13,7 @@
 
 #include "platform/cp866.h"
 #include "platform/dos.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ TEST_F(DosConsole, NoEscapeCodesWhenNotATerminal) {
     EXPECT_EQ(capture.Output(), "Input file 42\n");
   }
   // The real stdout, here a file.
-  const std::string path = ::testing::TempDir() + "console_out.txt";
+  const testtmp::TempDir tmp;
+  const std::string path = tmp / "console_out.txt";
   WithStdoutAt(path.c_str(), [] {
     dos::TextColor(4);
     dos::ConsoleWrite("Справка ─"_866);
@@ -139,7 +141,8 @@ TEST_F(DosConsole, ReadLineCutsAndDiscardsTheRest) {
 }
 
 TEST_F(DosConsole, ReadLineFromRealStdin) {
-  const std::string path = ::testing::TempDir() + "console_in.txt";
+  const testtmp::TempDir tmp;
+  const std::string path = tmp / "console_in.txt";
   std::ofstream(path, std::ios::binary) << "0123456789ABCDEF\r\nЯ\n";
   std::fflush(stdin);
   const int saved = dup(STDIN_FILENO);

@@ -15,24 +15,16 @@
 
 #include "platform/cp866.h"
 #include "platform/dos.h"
+#include "temp_dir.h"
 
 namespace {
 
 class DosFiles : public ::testing::Test {
  protected:
-  std::string dir;  // a fresh directory, no trailing separator
+  testtmp::TempDir tmp;
+  const std::string dir = tmp.path();  // a fresh directory, no trailing separator
 
-  void SetUp() override {
-    dos::ResetServices();
-    std::string templ = ::testing::TempDir() + "dosfilesXXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir = templ;
-  }
-  void TearDown() override {
-    chmod((dir + "/ro.plt").c_str(), 0644);
-    const std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void SetUp() override { dos::ResetServices(); }
 
   std::string Make(const std::string& rel, const std::string& content = "") {
     const std::string path = dir + "/" + rel;

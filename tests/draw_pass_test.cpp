@@ -24,6 +24,7 @@
 #include "screen_probe.h"
 #include "render/record_handlers.h"
 #include "render/structure_listing.h"
+#include "temp_dir.h"
 
 // Every allocation of the test program, so a drawing pass can show it takes
 // none.
@@ -43,9 +44,6 @@ using plotbuild::Plot;
 class DrawPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = "/tmp/dpXXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
     testrun::StartHeadless("");
     int gd = bgi::DETECT, gm = 0;
     bgi::initgraph(&gd, &gm, "");
@@ -62,7 +60,6 @@ class DrawPassTest : public ::testing::Test {
     if (pv::listingFile.IsOpen()) pv::listingFile.Close();
     bgi::closegraph();
     platform::Shutdown();
-    std::filesystem::remove_all(dir_);
   }
   void Use(const Plot& p) {
     const std::string path = dir_ + "/P.PLT";
@@ -71,7 +68,8 @@ class DrawPassTest : public ::testing::Test {
     pv::startup.fileBytes = static_cast<int32_t>(p.bytes.size() / 2 * 2);
     pv::reader.stream.Assign(path, 20002);
   }
-  std::string dir_;
+  testtmp::TempDir tmp_;
+  const std::string dir_ = tmp_.path();
   dos::ConsoleCapture console_;
 };
 

@@ -7,6 +7,7 @@
 #include "interact/scroll_bars.h"
 #include "headless_run.h"
 #include "interact_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -160,7 +161,8 @@ TEST_F(Poll, PressedButtonShowsShiftedFaceUntilRelease) {
   bgi::line(x + 4, y + 17, x + 17, y + 17);
   bgi::line(x + 17, y + 17, x + 17, y + 4);
   const auto before = Snapshot();
-  const std::string png = testing::TempDir() + "pressed.png";
+  const testtmp::TempDir tmp;
+  const std::string png = tmp / "pressed.png";
   Script("down:20,460 shot:" + png + " up:20,460", false);
   EXPECT_EQ(PollOnce(), cmd::ScrollLeft);
   // Released: exactly the picture from before.

@@ -17,6 +17,7 @@
 #include "platform/graph.h"
 #include "platform/platform.h"
 #include "plot_builder.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ using namespace pv;
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One file per process: the tests run in parallel. The name keeps to
-    // the eight characters the viewer's name rules allow.
-    plot_ = testing::TempDir() + "IA" + std::to_string(getpid() % 1000000) + ".PLT";
     plotbuild::Plot p;
     p.Header(0, 0, 8000, 6592);
     p.Color(4);
@@ -38,7 +36,6 @@ class Program : public ::testing::Test {
         .write(reinterpret_cast<const char*>(p.bytes.data()),
                static_cast<std::streamsize>(p.bytes.size()));
   }
-  void TearDown() override { std::remove(plot_.c_str()); }
   int Run(const std::string& keys, bool mouse = true) {
     std::vector<std::string> args = {"pltview", "--headless"};
     if (!mouse) args.push_back("--no-mouse");
@@ -66,7 +63,8 @@ class Program : public ::testing::Test {
     EXPECT_NE(view.selectionZoom, 0);
     EXPECT_TRUE(std::isfinite(xform.kx) && std::isfinite(xform.ky));
   }
-  std::string plot_;
+  testtmp::TempDir tmp_;
+  const std::string plot_ = tmp_ / "IA.PLT";
 };
 
 TEST_F(Program, EscWithARedrawPendingRedrawsFirst) {
@@ -143,8 +141,7 @@ TEST_F(Program, RandomInputLeavesTheViewValid) {
       script += " ";
     }
     // The last token shows the program read the whole script.
-    const std::string end = testing::TempDir() + "ia_end" + std::to_string(seed) + ".png";
-    std::remove(end.c_str());
+    const std::string end = tmp_ / ("ia_end" + std::to_string(seed) + ".png");
     script += " shot:" + end;
     ASSERT_EQ(Run(script, seed % 2 == 0), 0);
     EXPECT_TRUE(std::ifstream(end).good());

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "plot_builder.h"
 #include "screen_probe.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ using plotbuild::Plot;
 
 class MainProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = "/tmp/mpXXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Save(const Plot& p, const std::string& name = "P.PLT") {
     const std::string path = dir_ + "/" + name;
     EXPECT_TRUE(p.Save(path));
@@ -45,7 +39,8 @@ class MainProgramTest : public ::testing::Test {
     args.insert(args.end(), rest.begin(), rest.end());
     return pv::RunProgram(args);
   }
-  std::string dir_;
+  testtmp::TempDir tmp_;
+  const std::string dir_ = tmp_.path();
   dos::ConsoleCapture console_;
 };
 

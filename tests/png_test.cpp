@@ -10,13 +10,14 @@
 
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "temp_dir.h"
 
 namespace {
 
+// A file in a folder of the test program's own, removed when it ends.
 std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("pltview_png_" + std::to_string(getpid()) + "_" + name))
-      .string();
+  static const testtmp::TempDir dir;
+  return dir / name;
 }
 
 TEST(Png, IndexedPixelsAreWrittenThroughThePaletteAndReadBack) {

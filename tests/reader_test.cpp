@@ -12,6 +12,7 @@
 #include "input/plot_reader.h"
 #include "input/view_state.h"
 #include "plot_builder.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -28,9 +29,6 @@ void Take() {
 class ReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = ::testing::TempDir() + "readerXXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
     testrun::StartHeadless("");
     for (auto& h : pv::recordHandlers) h = nullptr;
     pv::recordHandlers[pv::RecColor & 0xFF] = Take<pv::RecColor, 1>;
@@ -42,7 +40,6 @@ class ReaderTest : public ::testing::Test {
   void TearDown() override {
     pv::reader.stream.Close();
     pv::UseStandardHandlers();
-    std::filesystem::remove_all(dir_);
   }
 
   // Writes the bytes and starts a pass over them as start-up and the main
@@ -66,7 +63,8 @@ class ReaderTest : public ::testing::Test {
     pv::RunRecordLoop();
   }
 
-  std::string dir_;
+  testtmp::TempDir tmp_;
+  const std::string dir_ = tmp_.path();
   int32_t fileBytes_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "render/record_handlers.h"
 #include "render/stroke_font.h"
+#include "temp_dir.h"
 
 namespace renderfix {
 
@@ -29,10 +30,10 @@ struct Box {
   bool operator==(const Box&) const = default;
 };
 
+// A plot file in a folder of the test program's own, removed when it ends.
 inline std::string ScratchPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() /
-          ("render_fixture_" + std::to_string(::getpid()) + "_" + name + ".PLT"))
-      .string();
+  static const testtmp::TempDir dir;
+  return dir / (name + ".PLT");
 }
 
 // Drawing y of viewport row py with the default transform of Begin.
@@ -61,12 +62,8 @@ inline void Begin(const plotbuild::Plot& records, double k = 1.0,
   pv::view.aspectY = static_cast<uint16_t>(yasp);
   pv::xform = {k, k, k, originX, originY};
 
-  // One scratch file per test process, removed when the process ends.
-  static const struct Scratch {
-    std::string path = ScratchPath("records");
-    ~Scratch() { std::remove(path.c_str()); }
-  } scratch;
-  const std::string& path = scratch.path;
+  // One scratch file per test process.
+  static const std::string path = ScratchPath("records");
   records.Save(path);
   pv::reader.stream.Assign(path, 20002);
   pv::reader.stream.Reset();

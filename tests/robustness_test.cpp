@@ -22,26 +22,12 @@
 #include "plot_builder.h"
 #include "render/record_handlers.h"
 #include "render/stroke_font.h"
+#include "temp_dir.h"
 
 namespace {
 
 using plotbuild::Plot;
 
-// A short directory of our own, so that names stay within the DOS limits.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = "/tmp/rbXXXXXX";
-    if (mkdtemp(templ.data()) != nullptr) path_ = templ;
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // --- bounded drawing work ---------------------------------------------------
 
@@ -266,7 +252,7 @@ class DrawingWorkTest : public ::testing::TestWithParam<WorkCase> {
     return bgi::workcount() - pixels + pv::reader.wordsRead - words;
   }
 
-  ScratchDir dir_;
+  testtmp::TempDir dir_;
 };
 
 void ExpectWithinBound(const WorkCase& c, uint64_t work, uint64_t words) {
@@ -321,7 +307,7 @@ TEST_P(TruncatedPlotTest, EveryPrefixDrawsAndEnds) {
   const auto [sample, shard] = GetParam();
   const std::vector<uint8_t> bytes = ReadSample(sample);
   ASSERT_GT(bytes.size(), 16u) << sample << " is missing";
-  ScratchDir dir;
+  testtmp::TempDir dir;
   ASSERT_FALSE(dir.path().empty());
   const std::string plot = dir.path() + "/CUT.PLT";
   const std::string listing = dir.path() + "/CUT.LST";

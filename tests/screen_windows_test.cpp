@@ -15,6 +15,7 @@
 #include "platform/mouse.h"
 #include "screen/info_windows.h"
 #include "screen_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -176,7 +177,8 @@ TEST_F(Windows, ALongNameStaysOnItsLineAndOffTheOkButton) {
       "/home/someone/archive/1991/projects/boards/keyboard controller/keyboard_rev2.PLT";
   std::vector<uint32_t> shots[2];
   for (int i = 0; i < 2; ++i) {
-    const std::string shot = ::testing::TempDir() + "info_name" + std::to_string(i) + ".png";
+    const testtmp::TempDir tmp;
+    const std::string shot = tmp / "info_name.png";
     StartFrame(false, "shot:" + shot + " a");
     SetUpPlot();
     pv::startup.plotFileName = i == 0 ? "DEMO.PLT" : longName;
@@ -194,7 +196,6 @@ TEST_F(Windows, ALongNameStaysOnItsLineAndOffTheOkButton) {
     int w = 0, h = 0;
     std::string error;
     ASSERT_TRUE(platform::LoadPng(shot, w, h, shots[i], &error)) << error;
-    std::remove(shot.c_str());
     TearDown();
   }
   // The first text line is rows 134..144 of the panel; nothing else differs.
@@ -315,14 +316,14 @@ TEST_F(Windows, WithoutAMouseClicksDoNothing) {
 // The key list as drawn: green key names from (113, 134), black
 // explanations 11 characters in, 10 pixels apart.
 TEST_F(Windows, KeyListStartsAtTheAreaMargin) {
-  const std::string shot = ::testing::TempDir() + "screen_key_list.png";
+  const testtmp::TempDir tmp;
+  const std::string shot = tmp / "screen_key_list.png";
   StartFrame(false, "wait:2001 shot:" + shot + " a");
   pv::ShowHelp();
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   std::string error;
   ASSERT_TRUE(platform::LoadPng(shot, w, h, rgb, &error)) << error;
-  std::remove(shot.c_str());
   const uint32_t green = bgi::egacolorrgb(2), black = bgi::egacolorrgb(0);
   auto extent = [&](uint32_t colour, int t, int b, int& firstRow, int& firstCol) {
     firstRow = firstCol = -1;
@@ -357,8 +358,8 @@ namespace {
 TEST(WindowsInTheProgram, ScreenBeforeAndAfterIsTheSame) {
   for (const bool ega : {false, true}) {
     SCOPED_TRACE(ega ? "EGA" : "VGA");
-    const std::string dir = ::testing::TempDir();
-    const std::string before = dir + "screen_before.png", after = dir + "screen_after.png";
+    const testtmp::TempDir dir;
+    const std::string before = dir / "screen_before.png", after = dir / "screen_after.png";
     std::vector<std::string> args = {"pltview", "--headless", "--keys",
                                      "shot:" + before + " F1 a Space b shot:" + after};
     if (ega) args.push_back("--ega");
@@ -369,8 +370,6 @@ TEST(WindowsInTheProgram, ScreenBeforeAndAfterIsTheSame) {
     std::string error;
     ASSERT_TRUE(platform::LoadPng(before, w1, h1, a, &error)) << error;
     ASSERT_TRUE(platform::LoadPng(after, w2, h2, b, &error)) << error;
-    std::remove(before.c_str());
-    std::remove(after.c_str());
     EXPECT_EQ(h1, ega ? 350 : 480);
     EXPECT_TRUE(a == b) << "the screen differs after the windows";
   }

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "plot_builder.h"
 #include "render/structure_listing.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -57,10 +58,6 @@ TEST(PlotNameTest, NameRules) {
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A short directory, so that names stay within 40 characters.
-    std::string templ = "/tmp/suXXXXXX";
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
     platform::Options options;
     options.headless = true;
     std::string error;
@@ -70,7 +67,6 @@ class StartUpTest : public ::testing::Test {
     pv::reader.stream.Close();
     if (pv::listingFile.IsOpen()) pv::listingFile.Close();
     platform::Shutdown();
-    std::filesystem::remove_all(dir_);
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void Write(const std::string& name, std::size_t bytes) {
@@ -93,7 +89,8 @@ class StartUpTest : public ::testing::Test {
     for (auto p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
     return n;
   }
-  std::string dir_;
+  testtmp::TempDir tmp_;
+  const std::string dir_ = tmp_.path();
 };
 
 TEST_F(StartUpTest, FiveEmptyAnswersReportInvalidMissing) {

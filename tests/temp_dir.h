@@ -1,12 +1,13 @@
 // A fresh folder for one test, below the test run's own temporary folder
-// (testing::TempDir(): TEST_TMPDIR or TMPDIR, else /tmp), removed with all
-// it holds when the test is done.
+// (TEST_TMPDIR or TMPDIR, as testing::TempDir() takes them, else /tmp),
+// removed with all it holds when the test is done. Benchmarks and build
+// tools use it too, so it needs no test framework.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,17 +17,18 @@ namespace testtmp {
 class TempDir {
  public:
   TempDir() {
-    std::string templ = ::testing::TempDir();
-    if (templ.empty() || templ.back() != '/') templ += '/';
+    const char* base = std::getenv("TEST_TMPDIR");
+    if (!base || !*base) base = std::getenv("TMPDIR");
+    std::string templ = base && *base ? base : "/tmp";
+    if (templ.back() != '/') templ += '/';
     templ += "pltviewXXXXXX";
     if (mkdtemp(templ.data()) == nullptr) {
-      ADD_FAILURE() << "cannot make a folder from " << templ;
-      return;
+      std::perror(templ.c_str());
+      std::abort();
     }
     path_ = templ;
   }
   ~TempDir() {
-    if (path_.empty()) return;
     // Folders a test left without permissions are removable again.
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);

@@ -113,6 +113,7 @@ void MainProgram() {
   bgi::getaspectratio(&ax, &ay);
   view.aspectX = static_cast<uint16_t>(ax);
   view.aspectY = static_cast<uint16_t>(ay);
+  // Kept: the pointer starts at the centre of the screen, not of the area.
   view.cursorX = static_cast<int16_t>(std::trunc(bgi::getmaxx() / 2.0));
   view.cursorY = static_cast<int16_t>(std::trunc(bgi::getmaxy() / 2.0));
   view.keepView = false;

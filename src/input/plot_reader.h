@@ -23,8 +23,9 @@ extern PlotHeader plotHeader;
 inline uint16_t ReadWord() {
   reader.bytesLeft -= 2;
   ++reader.wordsRead;
-  // A word beyond the budget is beyond the file's last whole word: it reads
-  // as past the end, so a trailing odd byte is never taken into a record.
+  // Mended: a word beyond the budget is beyond the file's last whole word:
+  // it reads as past the end, so a trailing odd byte is never taken into a
+  // record (read from the stream, it would be).
   if (reader.bytesLeft < 0) return 0x1A1A;
   return reader.stream.GetWord();
 }

@@ -106,8 +106,9 @@ int OpenPlotFile(std::string_view parameter, std::string* tried, std::string* re
   int firstError = 0;
   std::string firstReason;
   for (const std::string& name : names) {
-    // Opened for reading only: the viewer never writes the plot file, so a
-    // read-only file is shown like any other.
+    // Mended: opened for reading only (DOS opened it for writing too): the
+    // viewer never writes the plot file, so a read-only file is shown like
+    // any other instead of reported missing.
     std::string why;
     const int error = dos::ProbeFile(name, size, stamp, &why);
     if (error == 0) {

@@ -19,13 +19,13 @@ struct ViewState {
 
   // PlotWindow from the header (drawing units).
   int16_t plotLeft = 0, plotBottom = 0, plotRight = 0, plotTop = 0;
-  // ViewWindow now shown. 32-bit so that large windows and repeated border
-  // pans never wrap around.
+  // ViewWindow now shown. Mended: 32-bit, so that windows wider than 32767
+  // units and repeated border pans never wrap around.
   int32_t viewLeft = 0, viewRight = 0, viewBottom = 0, viewTop = 0;
 
   double hScroll = 0.5, vScroll = 0.5;
   double zoom = 1.0;
-  double selectionZoom = 1.0;
+  double selectionZoom = 1.0;  // the DOS program left it unset before a band
 
   double baseKx = 0, baseKy = 0, baseKw = 0;
 

@@ -9,8 +9,9 @@ namespace pv {
 
 namespace {
 
-// A window edge difference; a window of zero width or height is fitted as if
-// it were one drawing unit, so the fit stays finite.
+// A window edge difference. Mended: a window of zero width or height (a
+// degenerate or cut header) is fitted as if it were one drawing unit, so the
+// fit stays finite instead of dividing by zero.
 double FitSpan(int64_t span) { return span == 0 ? 1.0 : static_cast<double>(span); }
 
 }  // namespace
@@ -56,6 +57,9 @@ void ComputeViewFor(int maxY) {
   xform.kx = v.baseKx * v.zoom;
   xform.ky = v.baseKy * v.zoom;
   xform.kw = v.baseKw * v.zoom;
+  // Kept: only the left edges are compared, so a window moved only
+  // vertically still counts as the whole plot, and a band that starts at
+  // the plot's left edge takes the zoom itself as its factor.
   if (v.viewLeft != v.plotLeft && v.selectionZoom != 0 &&
       std::isfinite(v.selectionZoom)) {
     xform.kx /= v.selectionZoom;

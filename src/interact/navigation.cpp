@@ -39,6 +39,8 @@ void StatusField(int barRight, std::string_view text, int16_t& lastLeft) {
   const int h = ControlHeight();
   const int len = static_cast<int>(t.size());
   const int left = barRight - 9 * len;
+  // Mended: drawn in copy mode whatever the band left; in its XOR mode the
+  // field erased itself in the wrong colour.
   bgi::setwritemode(bgi::COPY_PUT);
   bgi::setfillstyle(bgi::SOLID_FILL, kFace);
   // Mended: a text shorter than the one before left that one's first
@@ -57,8 +59,9 @@ void SetScroll(double& s, double delta) {
   if (s < 0) s = 0;
 }
 
-// Moves both edges of the ViewWindow by d; a move that would leave the
-// 32-bit range keeps the window where it is.
+// Moves both edges of the ViewWindow by d. Mended: a move that would leave
+// the 32-bit range keeps the window where it is (16-bit edges wrapped round
+// to the other side of the drawing).
 void Shift(int32_t& a, int32_t& b, int64_t d) {
   const int64_t na = int64_t{a} + d, nb = int64_t{b} + d;
   constexpr int64_t lo = std::numeric_limits<int32_t>::min();
@@ -73,8 +76,9 @@ int64_t PanDistance(int32_t low, int32_t high) {
 }
 
 // After a selection: the zoom it shows, from the plot's and the new
-// window's widths. A window of no width (or a plot of none) gives no usable
-// zoom: the one in force is kept.
+// window's widths. Kept: also after a cancelled band, from the window
+// unchanged. Mended: a window of no width (or a plot of none) gives no
+// usable zoom, and the one in force is kept rather than an infinite one.
 void AdoptSelectionZoom(double& zoom) {
   const double q = (static_cast<double>(view.plotRight) - view.plotLeft) /
                    (static_cast<double>(view.viewRight) - view.viewLeft);
@@ -88,7 +92,8 @@ void AdoptSelectionZoom(double& zoom) {
 void MovePointer(int dx, int dy) {
   UpdatePointer(view.cursorX, view.cursorY);  // removes the crosshair
   int x = view.cursorX + dx, y = view.cursorY + dy;
-  // Only the side moved toward is clamped.
+  // Kept: only the side moved toward is clamped, so a pointer the mouse
+  // left outside the area moves back by a step without a jump.
   if (dx > 0 && x > view.areaRight) x = view.areaRight;
   if (dx < 0 && x < view.areaLeft) x = view.areaLeft;
   if (dy < 0 && y < view.areaTop) y = view.areaTop;
@@ -137,6 +142,7 @@ bool ChangeStep(CommandCode code) {
       break;
     case cmd::Plus:
     case cmd::Equals:
+      // Mended: the step stops at 32767 instead of wrapping negative.
       if (view.cursorStep < std::numeric_limits<int16_t>::max()) ++view.cursorStep;
       break;
     case cmd::Minus:
@@ -174,8 +180,9 @@ void NavigationLoop(double& hScroll, double& vScroll, double& zoom) {
   }
 
   do {
-    // The pointer event found at the entry comes first: a key that arrived
-    // during its release wait is read in the next pass, not put in its place.
+    // Mended: the pointer event found at the entry comes first; a key that
+    // arrived during its release wait is read in the next pass instead of
+    // taking its place (a click on the PgDn button could be lost).
     if (code == cmd::None) {
       if (dos::KeyPressed()) {
         quietCounter = 0;
@@ -304,6 +311,8 @@ void NavigationLoop(double& hScroll, double& vScroll, double& zoom) {
     view.lastCommand = code;
     code = cmd::None;
     quietCounter += kQuietIncrement;
+    // Kept: F1 or Space while a redraw is pending is overwritten by the next
+    // pass and does nothing.
   } while (quietCounter < kQuietLimit && view.lastCommand != cmd::Esc &&
            (view.lastCommand == cmd::None || view.redrawRequested));
 

@@ -109,7 +109,9 @@ bool PollPointer(CommandCode& code) {
     const int w = poll.w, h = poll.h;
     const int L = view.areaLeft, T = view.areaTop, R = view.areaRight,
               B = view.areaBottom;
-    // Each test that succeeds overrides the earlier ones; the border bands
+    // Each test that succeeds overrides the earlier ones. Kept: the border
+    // bands come last, so a click there gives the band's code even on a
+    // control it covers, after the control has shown its press; the bands
     // come last so that they win over the controls they cover.
     if (HitControl(poll, L, B + 1)) code = cmd::ScrollLeft;
     if (HitControl(poll, R - w, B + 1)) code = cmd::ScrollRight;

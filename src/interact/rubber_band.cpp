@@ -142,7 +142,8 @@ void RubberBand() {
       }
       case cmd::Enter: {
         const Window win = BandWindow(view.cursorX, view.cursorY, ax, ay);
-        // A band of a few pixels, or one narrower than a drawing unit, is
+        // A band of a few pixels is no selection. Mended: neither is one
+        // narrower than a drawing unit, which gave a window of no width;
         // no selection.
         if (std::abs(view.cursorX - ax) > kMinBand &&
             std::abs(view.cursorY - ay) > kMinBand && win.left != win.right &&

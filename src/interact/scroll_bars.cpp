@@ -163,7 +163,7 @@ bool HitControl(PollState& poll, int x, int y, ControlKind kind) {
   MouseState& m = *poll.mouse;
   const int w = poll.w, h = poll.h;
   if (!(x <= m.x && m.x <= x + w && y <= m.y && m.y <= y + h)) return false;
-  // Pressed and normal looks are drawn over, never XORed, whatever the caller
+  // Mended: pressed and normal looks are drawn over, never XORed, whatever the caller
   // left (the rubber band polls in XOR mode).
   bgi::setwritemode(bgi::COPY_PUT);
   bgi::setcolor(kFace);

@@ -46,8 +46,8 @@ bool SameFolded(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
-// A name with a NUL byte in it would reach the host cut short, naming some
-// other file.
+// Mended: a name with a NUL byte in it would reach the host cut short,
+// naming some other file; it names none.
 bool Nameable(const std::string& path) { return path.find('\0') == std::string::npos; }
 
 bool Exists(const std::string& path) {
@@ -72,7 +72,8 @@ std::optional<std::string> FindFolded(const std::string& dir, std::string_view n
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Opening without O_NONBLOCK would hang on a pipe that nobody writes.
+// Mended: opening without O_NONBLOCK would hang on a pipe that nobody
+// writes.
 int OpenNoWait(const std::string& path, int flags, mode_t mode = 0) {
   if (!Nameable(path)) {
     errno = ENOENT;

@@ -21,7 +21,8 @@ struct State {
   uint64_t stalledPasses = 0;   // empty key tests with a mouse token in front
 } st;
 
-// About ten seconds of the virtual clock without a mouse read.
+// Mended: a mouse token nobody reads for about ten seconds of the virtual
+// clock is dropped, so that a script always ends.
 constexpr uint64_t kStallLimit = 60000;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {

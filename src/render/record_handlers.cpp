@@ -62,6 +62,7 @@ void drawSegment() {
     clamp(y2, view.plotBottom, view.plotTop);
   }
   const uint8_t width = HighByte(style);
+  // Kept: the line type is listed only; every segment is drawn solid.
   if (view.listingOn) ListSegment(LowByte(style), width, x1, y1, x2, y2);
   Canvas().Segment(x1, y1, x2, y2, width);
 }
@@ -99,7 +100,7 @@ void drawPolygon() {
     if (first == VoidMarker) {
       if (listing) ListPolygonVoid();
     } else if (first == RoundVoidMarker) {
-      // Listed only: nothing is cut out of the fill for a round void.
+      // Kept: listed only; nothing is cut out of the fill for a round void.
       if (listing) ListPolygonRoundVoidMarker();
       const int16_t xc = ReadCoord(), yc = ReadCoord(), r = ReadCoord();
       ReadWord();  // not used
@@ -152,6 +153,7 @@ void drawText() {
   const int16_t x = ReadCoord(), y = ReadCoord();
   const uint16_t w4 = ReadWord(), w5 = ReadWord();
   const uint8_t rotation = LowByte(w4);
+  // Kept: the multiplier is 128, not 256, as the plot files have it.
   const uint16_t height = static_cast<uint16_t>(LowByte(w5) * 128 + HighByte(w4));
   const uint8_t justification = HighByte(w5);
 
@@ -175,7 +177,8 @@ void drawText() {
   if (view.listingOn) ListTextRecord(characters, x, y, rotation, justification);
 
   const int32_t boxWidth = int32_t{length} * height;
-  // Stored as 16-bit values, as the offsets are.
+  // Kept: stored as 16-bit values, as the offsets are: they wrap for a text
+  // longer than its height allows.
   const auto offset = [](double v) {
     return static_cast<int16_t>(static_cast<int32_t>(std::trunc(v)));
   };

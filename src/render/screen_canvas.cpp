@@ -15,9 +15,10 @@ namespace pv {
 
 namespace {
 
-// Pixels stay within +-2^30 (TruncPixel); sizes added to them are kept below
-// 2^29 so that no sum of the two can overflow. Anything that large covers
-// the screen anyway.
+// Mended: pixels stay within +-2^30 (TruncPixel) where the DOS program kept
+// 16 bits and wrapped far-away points onto the screen; sizes added to them
+// are kept below 2^29 so that no sum of the two can overflow. Anything that
+// large covers the screen anyway.
 constexpr int kMaxExtent = 1 << 29;
 
 int Extent(double pixels) { return TruncSaturated<int>(pixels, -kMaxExtent, kMaxExtent); }
@@ -46,6 +47,7 @@ class Screen final : public PlotCanvas {
       const int e = Extent(static_cast<double>(int64_t{w} * view.aspectY) / view.aspectX);
       bgi::bar(p.x - e, p.y, q.x + e, q.y);
     } else if (std::llabs(int64_t{p.x} - q.x) > std::llabs(int64_t{p.y} - q.y)) {
+      // Kept: oblique strokes get no aspect correction.
       const bgi::pointtype quad[5] = {
           {p.x, p.y + w}, {q.x, q.y + w}, {q.x, q.y - w}, {p.x, p.y - w}, {p.x, p.y + w}};
       bgi::fillpoly(5, quad);
@@ -56,6 +58,8 @@ class Screen final : public PlotCanvas {
     }
   }
 
+  // Kept: four bars without aspect correction; the sides are w wide on
+  // every screen.
   void Rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t width) override {
     const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
     const int w = HalfWidth(width);
@@ -87,6 +91,7 @@ class Screen final : public PlotCanvas {
     const int w = HalfWidth(width);
     const int r = Extent(radius * xform.kw);
     // One outline per radius r - w .. r + w; negative radii draw nothing.
+    // Kept: one-pixel outlines leave the moire gaps of the original.
     bgi::circles(c.x, c.y, static_cast<long>(r) - w, static_cast<long>(r) + w);
   }
 
@@ -112,7 +117,7 @@ class Screen final : public PlotCanvas {
 
   void Text(const TextLine& t) override {
     const Orientation& o = OrientationTable[t.rotation];
-    // 16-bit products, as the offsets themselves are 16-bit.
+    // Kept: 16-bit products, as the offsets themselves are 16-bit.
     auto product = [](int16_t f, int16_t v) { return static_cast<int16_t>(f * v); };
     const int x0 = TruncPixel((t.x - xform.originX + product(o.a, t.offsetX) +
                                product(o.b, t.offsetY)) * xform.kx);

@@ -239,7 +239,7 @@ bool OpenWindow(int width, int height, int scale, const std::string& title) {
     std::fprintf(stderr, "pltview: no window: %s\n", SDL_GetError());
     return false;
   }
-  // Without a reachable display SDL falls back to drivers that show
+  // Mended: without a reachable display SDL falls back to drivers that show
   // nothing; unless one was asked for by name, the user would wait at a
   // window nobody can see.
   const char* driver = SDL_GetCurrentVideoDriver();
