@@ -31,17 +31,6 @@ struct State {
 display::Backend* windowBackend = nullptr;
 sound::Device* speakerDevice = nullptr;
 
-class Headless final : public display::Backend {
- public:
-  bool Open(int, int, int, const std::string&) override { return open_ = true; }
-  void Close() override { open_ = false; }
-  bool IsOpen() const override { return open_; }
-  void Poll(bool) override {}
-  void SetTitle(const std::string&) override {}
-
- private:
-  bool open_ = false;
-};
 
 uint64_t RealMicros() {
   timespec ts{};
@@ -137,11 +126,6 @@ void SleepUntilMicros(uint64_t micros) {
 }  // namespace platform
 
 namespace display {
-
-Backend& HeadlessBackend() {
-  static platform::Headless headless;
-  return headless;
-}
 
 bool Open(int width, int height) {
   using platform::st;
