@@ -36,30 +36,30 @@ deps-san:
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+# The build folder may be anywhere, spaces in its path included: it is
+# always quoted, and configured when it has no cache yet.
+build: deps
+	@test -f "$(BUILD)/CMakeCache.txt" || cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build "$(BUILD)" -j $(JOBS)
 
 # Opens the demo plot in a window; without a display it renders it to a PNG.
 run: build
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
-	  $(BUILD)/pltview $(DEMO); \
+	  "$(BUILD)/pltview" $(DEMO); \
 	else \
-	  $(BUILD)/pltview --headless --screenshot $(BUILD)/demo.png $(DEMO); \
+	  "$(BUILD)/pltview" --headless --screenshot "$(BUILD)/demo.png" $(DEMO); \
 	  echo "No display found: the demo plot was drawn to $(BUILD)/demo.png"; \
 	fi
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
 
 # The program, its man page, desktop entry, MIME type and icons under
 # $(DESTDIR)$(PREFIX). Installed straight onto this system (no DESTDIR), the
 # desktop's MIME and application caches there are brought up to date, and the
 # icon theme is marked changed, so file managers offer pltview for plots.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install "$(BUILD)" --prefix "$(PREFIX)"
 	@if [ -z "$(DESTDIR)" ]; then \
 	  if command -v update-mime-database >/dev/null; then update-mime-database "$(PREFIX)/share/mime"; fi; \
 	  if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications"; fi; \
@@ -71,14 +71,14 @@ install: build
 
 # The Debian package build/pltview_<version>_<arch>.deb, made by CPack.
 deb: build
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/pltview_*.deb
+	cd "$(BUILD)" && cpack -G DEB
+	@ls "$(BUILD)/pltview_"*.deb
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-san: deps deps-san
-	CXX=clang++ cmake -S . -B $(BUILD)-san -DCMAKE_BUILD_TYPE=Debug -DPLTVIEW_SANITIZE=ON -DPLTVIEW_BENCH=OFF
-	cmake --build $(BUILD)-san -j $(JOBS)
-	cd $(BUILD)-san && ctest --output-on-failure -j $(JOBS)
+	CXX=clang++ cmake -S . -B "$(BUILD)-san" -DCMAKE_BUILD_TYPE=Debug -DPLTVIEW_SANITIZE=ON -DPLTVIEW_BENCH=OFF
+	cmake --build "$(BUILD)-san" -j $(JOBS)
+	cd "$(BUILD)-san" && ctest --output-on-failure -j $(JOBS)
 
 # The libFuzzer target on the whole drawing path: replays the saved corpus
 # under the sanitizers, then fuzzes for FUZZ_SECONDS with a per-input time
@@ -89,29 +89,29 @@ FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= 1
 FUZZ_MAX_LEN ?= 1024
 FUZZ_FLAGS   := -timeout=10 -rss_limit_mb=2048 -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/plot.dict \
-                -artifact_prefix=$(BUILD)-fuzz/ -print_final_stats=1
+                -artifact_prefix="$(BUILD)-fuzz/" -print_final_stats=1
 fuzz: fuzz-build
-	$(BUILD)-fuzz/fuzz/plot_replay fuzz/corpus fuzz/seeds
-	mkdir -p $(BUILD)-fuzz/corpus
-	$(BUILD)-fuzz/fuzz/plot_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
+	"$(BUILD)-fuzz/fuzz/plot_replay" fuzz/corpus fuzz/seeds
+	mkdir -p "$(BUILD)-fuzz/corpus"
+	"$(BUILD)-fuzz/fuzz/plot_fuzz" -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS),-reload=0) \
-	  $(BUILD)-fuzz/corpus fuzz/corpus fuzz/seeds
+	  "$(BUILD)-fuzz/corpus" fuzz/corpus fuzz/seeds
 
 fuzz-build: deps deps-san
-	CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLTVIEW_FUZZ=ON -DPLTVIEW_BENCH=OFF
-	cmake --build $(BUILD)-fuzz -j $(JOBS) --target plot_fuzz plot_replay
+	CXX=clang++ cmake -S . -B "$(BUILD)-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLTVIEW_FUZZ=ON -DPLTVIEW_BENCH=OFF
+	cmake --build "$(BUILD)-fuzz" -j $(JOBS) --target plot_fuzz plot_replay
 
 # Shrinks a failing input into the regression corpus:
 #   make fuzz-minimize INPUT=build-fuzz/crash-... NAME=short-description
 fuzz-minimize: fuzz-build
 	@test -n "$(INPUT)" -a -n "$(NAME)" || { echo "usage: make fuzz-minimize INPUT=file NAME=name"; exit 2; }
-	$(BUILD)-fuzz/fuzz/plot_fuzz -minimize_crash=1 -runs=20000 -timeout=10 \
+	"$(BUILD)-fuzz/fuzz/plot_fuzz" -minimize_crash=1 -runs=20000 -timeout=10 \
 	  -exact_artifact_path=fuzz/corpus/$(NAME) $(INPUT) || true
 	@test -s fuzz/corpus/$(NAME) || cp $(INPUT) fuzz/corpus/$(NAME)
-	$(BUILD)-fuzz/fuzz/plot_replay -v fuzz/corpus/$(NAME) || true
+	"$(BUILD)-fuzz/fuzz/plot_replay" -v fuzz/corpus/$(NAME) || true
 
 bench: build
-	$(BUILD)/pltview_bench
+	"$(BUILD)/pltview_bench"
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-san $(BUILD)-fuzz
+	rm -rf "$(BUILD)" "$(BUILD)-san" "$(BUILD)-fuzz"
