@@ -57,6 +57,12 @@ TEST_F(CliTest, CommandLinesThatCannotRun) {
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--headless=yes", "A"}, "takes no value"},
       {{"--headless", "--keys", "F1 NoSuchKey", "A"}, "NoSuchKey"},
+      // Screenshots are PNG files; the export writes the other formats.
+      {{"--headless", "--screenshot", "out.svg", "A"}, "'out.svg' does not end in .png (other formats and sizes: --export OUT)"},
+      {{"--headless", "--screenshot", "out.png.pdf", "A"}, "--export"},
+      {{"--headless", "--screenshot", "png", "A"}, "--export"},
+      {{"--headless", "--keys", "a shot:out.gbr b", "A"}, "shot: screenshots are PNG files: 'out.gbr'"},
+      {{"--headless", "--keys", "shot:" + std::string(5000, 'x'), "A"}, "xxx...' does not end"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.message);

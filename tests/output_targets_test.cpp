@@ -33,6 +33,12 @@ class OutputTargets : public ::testing::Test {
     std::filesystem::create_symlink("S.PLT", dir_ + "/LINK.PLT");
     std::filesystem::create_hard_link(dir_ + "/S.PLT", dir_ + "/HARD.PLT");
     ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0644), 0);
+    // Screenshots take names ending in .png only: the same targets by such names.
+    std::filesystem::create_symlink("S.PLT", dir_ + "/link.png");
+    std::filesystem::create_hard_link(dir_ + "/S.PLT", dir_ + "/hard.png");
+    ASSERT_EQ(mkfifo((dir_ + "/pipe.png").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir_ + "/folder.png");
+    std::filesystem::create_symlink("/dev/null", dir_ + "/null.png");
   }
   Outcome Write(Way way, const std::string& target, const std::string& plot = "S",
                 const std::string& prefix = "") {
@@ -55,15 +61,25 @@ TEST_F(OutputTargets, RefusedTargetsLeaveThePlotAndSayWhy) {
     int code;
     const char* reason;
   } cases[] = {
-      {"S.PLT", {Way::Listing, Way::Screenshot, Way::ShotToken}, 5, "is the plot file"},
+      {"S.PLT", {Way::Listing}, 5, "is the plot file"},
       {"s.plt", {Way::Listing}, 5, "is the plot file"},  // DOS names fold case
-      {"x/../S.PLT", {Way::Listing, Way::Screenshot, Way::ShotToken}, 5, "is the plot file"},
-      {"LINK.PLT", {Way::Listing, Way::Screenshot, Way::ShotToken}, 5, "is the plot file"},
-      {"HARD.PLT", {Way::Listing, Way::Screenshot, Way::ShotToken}, 5, "is the plot file"},
-      {"pipe", {Way::Listing, Way::Screenshot, Way::ShotToken}, 5, "not a regular file"},
-      {"folder", {Way::Listing, Way::Screenshot, Way::ShotToken}, 5, "is a directory"},
-      {"/dev/null", {Way::Listing, Way::Screenshot, Way::ShotToken}, 5, "not a regular file"},
-      {"no/such/folder/out", {Way::Listing, Way::Screenshot, Way::ShotToken}, 3, "no such folder"},
+      {"x/../S.PLT", {Way::Listing}, 5, "is the plot file"},
+      {"LINK.PLT", {Way::Listing}, 5, "is the plot file"},
+      {"HARD.PLT", {Way::Listing}, 5, "is the plot file"},
+      {"pipe", {Way::Listing}, 5, "not a regular file"},
+      {"folder", {Way::Listing}, 5, "is a directory"},
+      {"/dev/null", {Way::Listing}, 5, "not a regular file"},
+      {"no/such/folder/out", {Way::Listing}, 3, "no such folder"},
+      {"link.png", {Way::Screenshot, Way::ShotToken}, 5, "is the plot file"},
+      {"x/../link.png", {Way::Screenshot, Way::ShotToken}, 5, "is the plot file"},
+      {"hard.png", {Way::Screenshot, Way::ShotToken}, 5, "is the plot file"},
+      {"pipe.png", {Way::Screenshot, Way::ShotToken}, 5, "not a regular file"},
+      {"folder.png", {Way::Screenshot, Way::ShotToken}, 5, "is a directory"},
+      {"null.png", {Way::Screenshot, Way::ShotToken}, 5, "not a regular file"},
+      {"no/such/folder/out.png", {Way::Screenshot, Way::ShotToken}, 3, "no such folder"},
+      // A screenshot by any other name is refused before the run starts.
+      {"S.PLT", {Way::Screenshot, Way::ShotToken}, 64, "--export"},
+      {"x/../S.PLT", {Way::Screenshot, Way::ShotToken}, 64, "--export"},
   };
   const char* wayName[] = {"listing", "--screenshot", "shot:"};
   for (const Case& c : cases) {
@@ -76,17 +92,17 @@ TEST_F(OutputTargets, RefusedTargetsLeaveThePlotAndSayWhy) {
     }
   }
   // The plot named without its extension is still the plot.
-  const Outcome o = Write(Way::ShotToken, "S.PLT", "s");
+  const Outcome o = Write(Way::ShotToken, "link.png", "s");
   EXPECT_EQ(o.code, 5) << o.err;
   EXPECT_EQ(programrun::Slurp(dir_ + "/S.PLT"), plot_);
 }
 
 TEST_F(OutputTargets, AScreenshotNeverReplacesTheRunsListing) {
   const Outcome o =
-      programrun::Run(dir_, {"--headless", "--keys", "shot:L.TXT shot:x/../L.TXT", "S", "L.TXT"});
+      programrun::Run(dir_, {"--headless", "--keys", "shot:L.png shot:x/../L.png", "S", "L.png"});
   EXPECT_EQ(o.code, 5) << o.err;
   EXPECT_NE(o.err.find("written before by this run"), std::string::npos) << o.err;
-  EXPECT_EQ(programrun::Slurp(dir_ + "/L.TXT").rfind("        *****", 0), 0u);
+  EXPECT_EQ(programrun::Slurp(dir_ + "/L.png").rfind("        *****", 0), 0u);
   // The same screenshot taken twice is fine.
   EXPECT_EQ(programrun::Run(dir_, {"--headless", "--keys", "shot:a.png PgDn shot:a.png", "S"}).code, 0);
   EXPECT_EQ(programrun::Slurp(dir_ + "/a.png").rfind("\x89PNG", 0), 0u);
@@ -114,10 +130,10 @@ TEST_F(OutputTargets, AnUnwritableFolderIsRefused) {
   chmod((dir_ + "/locked").c_str(), 0555);
   chmod((dir_ + "/S.PLT").c_str(), 0644);
   for (Way way : {Way::Listing, Way::Screenshot, Way::ShotToken}) {
-    const Outcome o = Write(way, "locked/out", "S", user);
+    const Outcome o = Write(way, "locked/out.png", "S", user);
     EXPECT_EQ(o.code, 5) << o.err;
     EXPECT_NE(o.err.find("cannot be written"), std::string::npos) << o.err;
-    EXPECT_FALSE(std::filesystem::exists(dir_ + "/locked/out"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/locked/out.png"));
   }
 }
 

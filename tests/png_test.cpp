@@ -20,18 +20,21 @@ std::string TempPath(const std::string& name) {
   return dir / name;
 }
 
+// A 3 x 2 picture using four palette entries.
+struct Picture {
+  uint8_t pixels[6] = {0, 1, 2, 15, 14, 1};
+  uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00};
+  Picture() {
+    palette[14] = 0xFFFF55;
+    palette[15] = 0xFFFFFF;
+  }
+};
+
 TEST(Png, IndexedPixelsAreWrittenThroughThePaletteAndReadBack) {
-  // A 3 x 2 picture using four palette entries.
-  const uint8_t pixels[] = {0, 1, 2, 15, 14, 1};
-  uint32_t palette[16] = {};
-  palette[0] = 0x000000;
-  palette[1] = 0x0000AA;
-  palette[2] = 0x00AA00;
-  palette[14] = 0xFFFF55;
-  palette[15] = 0xFFFFFF;
+  const Picture p;
   const std::string path = TempPath("fixture.png");
   std::string error;
-  ASSERT_TRUE(platform::detail::WritePng(path, 3, 2, pixels, palette, &error)) << error;
+  ASSERT_TRUE(platform::detail::WritePng(path, 3, 2, p.pixels, p.palette, &error)) << error;
   int w = 0, h = 0;
   std::vector<uint32_t> rgb;
   ASSERT_TRUE(platform::LoadPng(path, w, h, rgb, &error)) << error;
@@ -41,6 +44,30 @@ TEST(Png, IndexedPixelsAreWrittenThroughThePaletteAndReadBack) {
                                           0xFFFFFF, 0xFFFF55, 0x0000AA};
   EXPECT_EQ(rgb, expected);
   std::filesystem::remove(path);
+}
+
+TEST(Png, AScaleMakesEveryPixelASquare) {
+  const Picture p;
+  const std::string path = TempPath("scaled.png");
+  std::string error;
+  ASSERT_TRUE(platform::detail::WritePng(path, 3, 2, p.pixels, p.palette, &error, nullptr, 3))
+      << error;
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(platform::LoadPng(path, w, h, rgb, &error)) << error;
+  ASSERT_EQ(w, 9);
+  ASSERT_EQ(h, 6);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(rgb[y * w + x], p.palette[p.pixels[(y / 3) * 3 + x / 3]]) << x << "," << y;
+  std::filesystem::remove(path);
+}
+
+TEST(Png, ScreenshotNamesEndInPng) {
+  for (const char* good : {"a.png", "A.PNG", "dir.d/x.Png", "../shots/zoomed.png"})
+    EXPECT_EQ(platform::ScreenshotNameProblem(good), "") << good;
+  for (const char* bad : {"a.svg", "a.png.pdf", "png", "a.pn", "", "S.PLT", "a.png/"})
+    EXPECT_NE(platform::ScreenshotNameProblem(bad).find("--export"), std::string::npos) << bad;
 }
 
 TEST(Png, FailuresAreReportedNotHidden) {
@@ -98,6 +125,35 @@ TEST(Screenshot, ShotTokenSavesTheScreenWhenItsTurnComes) {
   ASSERT_TRUE(dos::KeyPressed());
   EXPECT_TRUE(std::filesystem::exists(path));
   ExpectScreenIn(path);
+  std::filesystem::remove(path);
+}
+
+TEST(Screenshot, TheScaleOfTheRunAppliesToScreenshotsToo) {
+  const std::string path = TempPath("scale2.png");
+  platform::Options o;
+  o.headless = true;
+  o.scale = 2;
+  o.keys = "shot:" + path;
+  std::string error;
+  ASSERT_TRUE(platform::Init(o, &error)) << error;
+  int driver = bgi::DETECT, mode = 0;
+  bgi::initgraph(&driver, &mode, "");
+  bgi::setcolor(14);
+  bgi::line(10, 20, 300, 20);
+  dos::KeyPressed();  // the shot is taken at a polling point
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb;
+  ASSERT_TRUE(platform::LoadPng(path, w, h, rgb, &error)) << error;
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 960);
+  const bgi::Screen& s = bgi::screen();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(rgb[y * w + x], bgi::egacolorrgb(s.palette[s.pixels[(y / 2) * 640 + x / 2] & 15]))
+          << x << "," << y;
+  EXPECT_EQ(rgb[40 * w + 21], bgi::egacolorrgb(s.palette[14]));
+  bgi::closegraph();
+  platform::Shutdown();
   std::filesystem::remove(path);
 }
 

@@ -113,6 +113,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& cl,
         error = "option --screenshot needs a file name";
         return false;
       }
+      if (const std::string problem = platform::ScreenshotNameProblem(value); !problem.empty()) {
+        error = "option --screenshot: " + problem;
+        return false;
+      }
       cl.options.screenshot = value;
     } else if (name == "--scale") {
       if (!takeValue()) return false;

@@ -21,7 +21,8 @@ struct Options {
   bool headless = false;      // no window; virtual clock; Esc when input ends
   std::string keys;           // --keys tokens, delivered before live input
   std::string screenshot;     // PNG written when the program ends
-  int scale = 0;              // window scale factor, 0 = largest that fits
+  int scale = 0;              // window and screenshot scale, 0 = largest that fits
+                              // (screenshots: 1)
   std::string title = "pltview";
 };
 
@@ -57,10 +58,14 @@ void RequestOpen(const std::string& hostPath);
 // The window title names the program and the plot file (UTF-8 text).
 void SetWindowTitle(const std::string& title);
 
-// Saves the screen as the program drew it (no mouse cursor) as a PNG file.
+// Saves the screen as the program drew it (no mouse cursor) as a PNG file,
+// each pixel a square of the --scale factor (1 when none was given).
 // Written beside the target and renamed over it: a failure leaves the old
 // file as it was; dosError receives the DOS error number of a failure.
 bool SaveScreenPng(const std::string& path, std::string* error, int* dosError = nullptr);
+// Screenshots are PNG files: empty when the name ends in ".png" (any case),
+// else the sentence that says so, for --screenshot and shot: alike.
+std::string ScreenshotNameProblem(const std::string& path);
 // Reads a PNG written by SaveScreenPng back as 0xRRGGBB pixels (tests).
 bool LoadPng(const std::string& path, int& width, int& height,
              std::vector<uint32_t>& rgb, std::string* error);

@@ -36,12 +36,12 @@ inline constexpr uint64_t kRestPassMicros = 4000;
 void NoteActivity();
 uint64_t LastActivityMicros();
 
-// PNG of palette-indexed pixels; palette holds 0xRRGGBB per index.
-// Written beside the target and renamed over it; dosError receives the DOS
-// error number of a failure.
+// PNG of palette-indexed pixels; palette holds 0xRRGGBB per index, and
+// each pixel becomes a scale x scale square. Written beside the target and
+// renamed over it; dosError receives the DOS error number of a failure.
 bool WritePng(const std::string& path, int width, int height,
               const uint8_t* pixels, const uint32_t palette[16],
-              std::string* error, int* dosError = nullptr);
+              std::string* error, int* dosError = nullptr, int scale = 1);
 
 }  // namespace platform::detail
 

@@ -1,11 +1,14 @@
 // Screenshots as PNG files through libpng.
 #include <png.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -30,7 +33,8 @@ void Fail(std::string* error, const std::string& what) {
 namespace detail {
 
 bool WritePng(const std::string& path, int width, int height, const uint8_t* pixels,
-              const uint32_t palette[16], std::string* error, int* dosError) {
+              const uint32_t palette[16], std::string* error, int* dosError, int scale) {
+  scale = std::max(1, scale);
   int code = 0;
   const bool ok = [&] {
     dos::OutputFile out;
@@ -47,7 +51,7 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* pix
       code = dos::errNotEnoughMemory;
       return false;
     }
-    std::vector<png_byte> row(std::size_t(width) * 3);
+    std::vector<png_byte> row(std::size_t(width) * scale * 3);
     if (setjmp(png_jmpbuf(png))) {
       png_destroy_write_struct(&png, &info);
       Fail(error, "cannot write " + path);
@@ -55,17 +59,21 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* pix
       return false;
     }
     png_init_io(png, out.Stream());
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width * scale, height * scale, 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // Nearest neighbour: every pixel a scale x scale square.
     for (int y = 0; y < height; ++y) {
+      png_byte* out = row.data();
       for (int x = 0; x < width; ++x) {
         const uint32_t c = palette[pixels[std::size_t(y) * width + x] & 15];
-        row[x * 3] = png_byte(c >> 16);
-        row[x * 3 + 1] = png_byte(c >> 8);
-        row[x * 3 + 2] = png_byte(c);
+        for (int i = 0; i < scale; ++i) {
+          *out++ = png_byte(c >> 16);
+          *out++ = png_byte(c >> 8);
+          *out++ = png_byte(c);
+        }
       }
-      png_write_row(png, row.data());
+      for (int i = 0; i < scale; ++i) png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -86,7 +94,21 @@ bool SaveScreenPng(const std::string& path, std::string* error, int* dosError) {
   const bgi::Screen& s = bgi::screen();
   uint32_t palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = bgi::egacolorrgb(s.palette[i]);
-  return detail::WritePng(path, s.width, s.height, s.pixels, palette, error, dosError);
+  return detail::WritePng(path, s.width, s.height, s.pixels, palette, error, dosError,
+                          CurrentOptions().scale);
+}
+
+std::string ScreenshotNameProblem(const std::string& path) {
+  constexpr std::string_view kPng = ".png";
+  bool png = path.size() >= kPng.size();
+  for (std::size_t i = 0; png && i < kPng.size(); ++i)
+    png = std::tolower(static_cast<unsigned char>(path[path.size() - kPng.size() + i])) == kPng[i];
+  if (png) return "";
+  // A name of any length fits on a line of the message.
+  constexpr std::size_t kShown = 60;
+  const std::string shown = path.size() > kShown ? path.substr(0, kShown) + "..." : path;
+  return "screenshots are PNG files: '" + shown +
+         "' does not end in .png (other formats and sizes: --export OUT)";
 }
 
 bool LoadPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& rgb,

@@ -189,6 +189,12 @@ bool Parse(std::string_view text, std::vector<Token>& out, std::string* error) {
       if (error) *error = "--keys: unknown token '" + std::string(tok) + "'";
       return false;
     }
+    if (t.kind == Kind::Shot) {
+      if (const std::string problem = platform::ScreenshotNameProblem(t.file); !problem.empty()) {
+        if (error) *error = "--keys: shot: " + problem;
+        return false;
+      }
+    }
     out.push_back(std::move(t));
     i = j;
   }
