@@ -127,6 +127,125 @@ TEST(ComposeFrame, AHiddenCursorShowsNothingAndEdgesClip) {
   }
 }
 
+TEST(ComposeFrame, ARectangleIsComposedAsTheWholeFrameThereAndNothingElse) {
+  ComposeFixture f;
+  for (int i = 0; i < 640 * 480; ++i) f.screen->pixels[i] = uint8_t(i * 7 % 16);
+  for (int r = 0; r < 16; ++r) {
+    f.cursor.masks[r] = uint16_t(0x0FF0 + r);
+    f.cursor.masks[16 + r] = uint16_t(0xF00F - r);
+  }
+  f.cursor.x = 100;
+  f.cursor.y = 50;
+  std::vector<uint32_t> whole(640 * 480);
+  display::detail::ComposeFrame(*f.screen, f.cursor, whole.data());
+  // Rectangles through the cursor, beside it, and reaching past the edges.
+  const Rect rects[] = {{95, 45, 10, 10}, {0, 0, 101, 51}, {200, 300, 50, 1},
+                        {630, 470, 40, 40}, {-5, -5, 10, 10}};
+  for (const Rect& r : rects) {
+    std::fill(f.out.begin(), f.out.end(), 0x123456u);
+    display::detail::ComposeRect(*f.screen, f.cursor, r, f.out.data());
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        ASSERT_EQ(f.At(x, y), inside ? whole[y * 640 + x] : 0x123456u)
+            << x << "," << y << " of " << r.x << "," << r.y;
+      }
+  }
+}
+
+TEST(ComposeFrame, TheCursorBoxIsWhereItDrawsAndNothingWhenHidden) {
+  mousedrv::CursorState c;
+  c.installed = true;
+  c.visibility = 0;
+  c.x = 5;
+  c.y = 470;
+  c.hotX = 8;
+  c.hotY = 2;
+  const Rect box = display::detail::CursorBox(c, 640, 480);
+  EXPECT_EQ(box.x, 0);
+  EXPECT_EQ(box.y, 468);
+  EXPECT_EQ(box.w, 13);
+  EXPECT_EQ(box.h, 12);
+  c.visibility = -1;
+  EXPECT_TRUE(display::detail::CursorBox(c, 640, 480).Empty());
+  c.visibility = 0;
+  c.installed = false;
+  EXPECT_TRUE(display::detail::CursorBox(c, 640, 480).Empty());
+}
+
+TEST(ChangedRect, BoundsEveryPixelThatDiffers) {
+  std::vector<uint8_t> a(640 * 350, 1), b = a;
+  EXPECT_TRUE(display::detail::ChangedRect(a.data(), b.data(), 640, 350).Empty());
+  b[10 * 640 + 600] = 2;
+  b[200 * 640 + 3] = 2;
+  b[349 * 640 + 639] = 0;
+  const Rect r = display::detail::ChangedRect(a.data(), b.data(), 640, 350);
+  EXPECT_EQ(r.x, 3);
+  EXPECT_EQ(r.y, 10);
+  EXPECT_EQ(r.w, 637);
+  EXPECT_EQ(r.h, 340);
+  b = a;
+  b[0] = 9;
+  const Rect one = display::detail::ChangedRect(a.data(), b.data(), 640, 350);
+  EXPECT_EQ(one.x, 0);
+  EXPECT_EQ(one.y, 0);
+  EXPECT_EQ(one.w, 1);
+  EXPECT_EQ(one.h, 1);
+}
+
+// Scaling into the window: every window pixel shows the screen pixel the
+// pointer maps it back to, and a part of the screen is drawn exactly where
+// it shows, leaving the rest of the window alone.
+TEST(ScaleInto, WindowPixelsShowWhatThePointerMapsThemTo) {
+  struct Case {
+    int areaW, areaH, screenH;
+    Rect part;
+  };
+  const Case cases[] = {
+      {1280, 960, 480, {100, 50, 16, 16}},   // whole scale 2
+      {1920, 1080, 480, {0, 0, 640, 480}},   // letterboxed, scale 2
+      {1280, 960, 350, {10, 7, 33, 21}},     // the 350-line screen at 4:3
+      {700, 400, 480, {639, 479, 5, 5}},     // smaller than 1:1, at the corner
+      {641, 481, 350, {300, 100, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.areaW) + "x" + std::to_string(c.areaH) + " of " +
+                 std::to_string(c.screenH) + " lines");
+    std::vector<uint32_t> picture(640 * c.screenH);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = uint32_t(i);
+    const Rect box = display::detail::Letterbox(c.areaW, c.areaH);
+    const int pitch = c.areaW + 3;
+    std::vector<uint32_t> area(std::size_t(pitch) * c.areaH, 0xFF000000u);
+    display::detail::ScaleInto(picture.data(), 640, c.screenH, {0, 0, 640, c.screenH}, box,
+                               area.data(), pitch);
+    for (int y = 0; y < c.areaH; ++y)
+      for (int x = 0; x < c.areaW; ++x) {
+        const bool inBox = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+        int sx = 0, sy = 0;
+        display::detail::AreaToScreen(box, 640, c.screenH, x, y, sx, sy);
+        ASSERT_EQ(area[y * pitch + x], inBox ? picture[sy * 640 + sx] : 0xFF000000u)
+            << x << "," << y;
+      }
+    // A part: drawn into a clean window, it covers exactly ScreenToArea.
+    std::fill(area.begin(), area.end(), 0xFF000000u);
+    display::detail::ScaleInto(picture.data(), 640, c.screenH, c.part, box, area.data(), pitch);
+    const Rect shown = display::detail::ScreenToArea(box, 640, c.screenH, c.part);
+    for (int y = 0; y < c.areaH; ++y)
+      for (int x = 0; x < c.areaW; ++x) {
+        int sx = 0, sy = 0;
+        display::detail::AreaToScreen(box, 640, c.screenH, x, y, sx, sy);
+        const bool inBox = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+        const bool mapsIn = inBox && sx >= c.part.x && sx < c.part.x + c.part.w &&
+                            sy >= c.part.y && sy < c.part.y + c.part.h;
+        const bool inShown = x >= shown.x && x < shown.x + shown.w && y >= shown.y &&
+                             y < shown.y + shown.h;
+        ASSERT_EQ(inShown, mapsIn) << x << "," << y;
+        ASSERT_EQ(area[y * pitch + x], mapsIn ? picture[sy * 640 + sx] : 0xFF000000u)
+            << x << "," << y;
+      }
+  }
+}
+
 TEST(Speaker, TheToneIsASquareWaveOfItsFrequency) {
   std::vector<int16_t> wave(sound::kSampleRate / 100);  // 10 ms
   double phase = 0;

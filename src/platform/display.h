@@ -8,19 +8,27 @@
 // points instead: the key-waiting test, every mouse read and every delay
 // call display::Poll, which hands over to the backend in use. A window
 // backend pumps the host's events into the key buffer and the mouse driver
-// (window closed: exit 0), then presents when the screen or the mouse
-// cursor changed since the last frame and at least 1/60 s has passed. A
-// frame maps the indices through the palette to RGB, lays the mouse cursor
-// over the copy (AND screen mask, XOR cursor mask: it is never written into
-// the framebuffer; present.h), and scales it into the window: the largest
-// whole multiple of 640 x 480 that fits, else 4:3, centred with black bars;
-// the 350-line screen is stretched to the same 4:3 box, as a monitor showed
-// it. Window positions are mapped back through the same box to emulated
-// pixels for the mouse. The headless backend shows nothing: Poll only lets
-// the scripted input advance, and screenshots are written from the
-// framebuffer itself.
+// (window closed: exit 0; a dropped file: platform::RequestOpen), then
+// presents when the screen or the mouse cursor changed since the last frame
+// and at least 1/60 s has passed. A frame redraws only what changed: the
+// bounding box of the pixels that differ from the frame before and the
+// cursor's old and new boxes (the whole window when it is new, resized or
+// exposed, or the palette changed). It maps those indices through the
+// palette to RGB, lays the mouse cursor over the copy (AND screen mask, XOR
+// cursor mask: it is never written into the framebuffer; present.h), and
+// scales them by nearest neighbour into the window's own pixels (SDL's
+// window surface, no GPU renderer), handing just those rectangles to the
+// host: the largest whole multiple of 640 x 480 that fits, else 4:3,
+// centred with black bars; the 350-line screen is stretched to the same
+// 4:3 box, as a monitor showed it. Window positions are mapped back through
+// the same box to emulated pixels for the mouse. Waits between polling
+// points sleep in naps of several passes, and a window ends a nap as soon
+// as host input arrives (SleepUntil). The headless backend shows nothing:
+// Poll only lets the scripted input advance, and screenshots are written
+// from the framebuffer itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace display {
@@ -42,6 +50,9 @@ class Backend {
   virtual void Poll(bool force) = 0;
   // UTF-8 text.
   virtual void SetTitle(const std::string& title) = 0;
+  // Sleeps until the given point of the program's clock (microseconds); a
+  // window wakes up early when host input arrives.
+  virtual void SleepUntil(uint64_t micros);
 };
 
 // No window at all: for scripts, tests and machines without a display.
@@ -56,5 +67,8 @@ bool IsOpen();
 // A polling point: pump host events, take scripted input that is due, and
 // present the framebuffer if it changed and a frame is due.
 void Poll();
+// The program waits: sleeps until the given point of its clock, or until
+// host input arrives (window runs only).
+void SleepUntil(uint64_t micros);
 
 }  // namespace display

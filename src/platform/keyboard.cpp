@@ -60,6 +60,7 @@ struct State {
   bool scriptFlagsDone = false;   // that key has been read completely
   bool insert = false;
   uint64_t paceAt = 0;
+  uint64_t keyTests = 0;          // calls of the key-waiting test
 } st;
 
 uint8_t (*liveFlags)() = nullptr;
@@ -76,23 +77,31 @@ bool KeyWaiting() {
 }
 
 void IdlePass() {
-  using platform::detail::NowMicros;
   if (platform::detail::Headless()) {
     script::IdleKeyPass();
     platform::detail::AdvanceVirtualClock(platform::detail::kIdlePassMicros);
     return;
   }
+  PaceWindowPass();
+}
+
+}  // namespace
+
+void PaceWindowPass() {
+  using platform::detail::NowMicros;
   // Paced against a running deadline, so the passes average out to the
-  // intended length even when single sleeps overshoot.
+  // intended length even when single sleeps overshoot. A wake-up costs
+  // more than a pass, so passes run on until they are a nap ahead of the
+  // clock, and then sleep that nap at once.
   const uint64_t now = NowMicros();
   const bool resting = now - platform::detail::LastActivityMicros() > platform::detail::kRestAfterMicros;
   const uint64_t pass = resting ? platform::detail::kRestPassMicros : platform::detail::kIdlePassMicros;
   if (st.paceAt + 2000 < now) st.paceAt = now;
   st.paceAt += pass;
-  if (st.paceAt > now) platform::detail::SleepUntilMicros(st.paceAt);
+  if (st.paceAt >= now + platform::detail::kNapMicros) display::SleepUntil(st.paceAt);
 }
 
-}  // namespace
+uint64_t KeyTests() { return st.keyTests; }
 
 Key Translate(HostKey key, uint8_t flags) {
   for (const auto& v : kTable) {
@@ -152,6 +161,7 @@ void ReleaseScriptedFlags() {
 namespace dos {
 
 bool KeyPressed() {
+  ++keyboard::st.keyTests;
   keyboard::ReleaseScriptedFlags();
   display::Poll();
   if (keyboard::KeyWaiting()) return true;

@@ -29,6 +29,7 @@ struct Driver {
   int latched = 0;        // host presses not yet seen by a read
   int wheel = 0;          // notches not yet taken, away from the user positive
   uint64_t version = 0;
+  uint64_t keyTestsSeen = 0;  // key-waiting tests made before the last read
 } st;
 
 void (*warpHook)(int, int) = nullptr;
@@ -74,6 +75,14 @@ void Hide() {
 
 void Read(int& x, int& y, int& buttons) {
   keyboard::ReleaseScriptedFlags();
+  if (!platform::detail::Headless()) {
+    // A loop that reads only the mouse (a release wait, a drag) spun on
+    // DOS; here it is paced like the key-waiting test, or it would take a
+    // whole core for as long as a button is held.
+    const uint64_t tests = keyboard::KeyTests();
+    if (tests == st.keyTestsSeen) keyboard::PaceWindowPass();
+    st.keyTestsSeen = tests;
+  }
   display::Poll();
   CursorState& c = st.cursor;
   if (!c.installed) {

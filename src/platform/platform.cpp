@@ -127,6 +127,15 @@ void SleepUntilMicros(uint64_t micros) {
 
 namespace display {
 
+void Backend::SleepUntil(uint64_t micros) { platform::detail::SleepUntilMicros(micros); }
+
+void SleepUntil(uint64_t micros) {
+  if (platform::st.backend)
+    platform::st.backend->SleepUntil(micros);
+  else
+    platform::detail::SleepUntilMicros(micros);
+}
+
 bool Open(int width, int height) {
   using platform::st;
   Backend* b = st.options.headless ? &HeadlessBackend() : platform::windowBackend;

@@ -28,10 +28,14 @@ void SleepUntilMicros(uint64_t micros);
 // One empty pass of the key-waiting test lasts this long, so that 2500 of
 // them make a quiet period of about 0.4 s.
 inline constexpr uint64_t kIdlePassMicros = 160;
+// The shortest sleep of the passes of a window run: they run on until they
+// are this far ahead of the clock.
+inline constexpr uint64_t kNapMicros = 2000;
 // A window left alone this long, with nothing typed, moved or drawn, has no
-// quiet period running; its passes then sleep longer to save the CPU.
+// quiet period running; its passes then sleep longer to save the CPU (host
+// input still wakes them at once).
 inline constexpr uint64_t kRestAfterMicros = 2000000;
-inline constexpr uint64_t kRestPassMicros = 4000;
+inline constexpr uint64_t kRestPassMicros = 50000;
 // Input arrived or the picture changed (window runs).
 void NoteActivity();
 uint64_t LastActivityMicros();
@@ -130,6 +134,10 @@ void ToggleInsert();
 // The modifiers of a scripted key stay in the flags until the program's next
 // poll after it has read that key.
 void ReleaseScriptedFlags();
+// One pass of a window run's waiting, paced as the key-waiting test paces
+// its empty passes; and how many key-waiting tests the run has made.
+void PaceWindowPass();
+uint64_t KeyTests();
 
 }  // namespace keyboard
 

@@ -1,6 +1,7 @@
 // What every window backend does to show the framebuffer: the picture
-// through the palette with the mouse cursor laid over it, and the
-// letterbox that places the 4:3 picture in a window of any size.
+// through the palette with the mouse cursor laid over it, the letterbox
+// that places the 4:3 picture in a window of any size, and the parts of
+// the window a change of the screen or of the cursor touches.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,33 @@ void ComposeFrame(const bgi::Screen& screen, const mousedrv::CursorState& cursor
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
+  bool Empty() const { return w <= 0 || h <= 0; }
 };
+// The smallest rectangle holding both (an empty one adds nothing).
+Rect Union(const Rect& a, const Rect& b);
+bool Overlap(const Rect& a, const Rect& b);
+
+// ComposeFrame for the pixels of r only: the rest of out stays as it was.
+void ComposeRect(const bgi::Screen& screen, const mousedrv::CursorState& cursor, Rect r,
+                 uint32_t* out);
+// The screen pixels the cursor covers; empty when it is not shown.
+Rect CursorBox(const mousedrv::CursorState& cursor, int screenW, int screenH);
+// The bounding box of the pixels that differ between two w x h screens.
+Rect ChangedRect(const uint8_t* a, const uint8_t* b, int w, int h);
+
 // Where the 4:3 picture sits in an area of the given size: the largest whole
 // multiple of 640 x 480 that fits, or smaller than 1:1 when the area is.
 Rect Letterbox(int areaW, int areaH);
 // A point of the area to a pixel of the emulated screen, clamped to it.
 void AreaToScreen(const Rect& box, int screenW, int screenH, int ax, int ay, int& sx,
                   int& sy);
+// The area pixels that show the screen rectangle r: exactly those that
+// AreaToScreen maps into it.
+Rect ScreenToArea(const Rect& box, int screenW, int screenH, const Rect& r);
+// Scales the screen rectangle r of picture (screenW x screenH, 0xRRGGBB) into
+// the area's pixels (32-bit, pitch in pixels) by nearest neighbour, writing
+// just ScreenToArea(box, ..., r).
+void ScaleInto(const uint32_t* picture, int screenW, int screenH, const Rect& r,
+               const Rect& box, uint32_t* area, int areaPitch);
 
 }  // namespace display::detail

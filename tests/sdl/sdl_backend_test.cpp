@@ -173,6 +173,191 @@ TEST_F(DummyWindow, PresentsOnlyChangesAndAtMostAboutSixtyTimesASecond) {
   EXPECT_FALSE(display::IsOpen());
 }
 
+void PushWheel(int x, int y, int notches, bool flipped) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = notches;
+  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  e.wheel.mouseX = x;
+  e.wheel.mouseY = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(DummyWindow, WheelNotchesReachTheDriverAwayFromTheUserPositive) {
+  ASSERT_TRUE(display::Open(640, 480));
+  ASSERT_EQ(NextByte(), 'a');
+  mousedrv::Reset();
+  int ww = 0, wh = 0;
+  display::sdl::WindowSize(ww, wh);
+  const display::detail::Rect box = display::detail::Letterbox(ww, wh);
+  struct Case {
+    int notches;
+    bool flipped;
+    int taken;
+  } cases[] = {{1, false, 1}, {-3, false, -3}, {2, true, -2}, {-1, true, 1}};
+  for (const Case& c : cases) {
+    PushWheel(box.x + box.w / 4, box.y + box.h / 2, c.notches, c.flipped);
+    dos::Delay(5);
+    int x = 0, y = 0, b = 0;
+    mousedrv::Read(x, y, b);
+    EXPECT_EQ(mousedrv::TakeWheel(), c.taken) << c.notches << (c.flipped ? " flipped" : "");
+    EXPECT_EQ(x, 160);  // the notch is where the pointer is
+    EXPECT_EQ(y, 240);
+  }
+  // A burst between two reads is gathered.
+  for (int i = 0; i < 3; ++i) PushWheel(box.x, box.y, 1, false);
+  dos::Delay(5);
+  EXPECT_EQ(mousedrv::TakeWheel(), 3);
+}
+
+void PushDrop(Uint32 type, const char* file) {
+  SDL_Event e{};
+  e.type = type;
+  e.drop.file = file ? SDL_strdup(file) : nullptr;
+  SDL_PushEvent(&e);
+}
+
+// The plot a polling point asks to be opened, or "" when it goes on.
+std::string RequestedAtNextPoll() {
+  try {
+    dos::Delay(5);
+  } catch (const platform::OpenRequest& request) {
+    return request.hostPath;
+  }
+  return "";
+}
+
+TEST_F(DummyWindow, ADroppedFileIsOpenedInPlaceOfThePlotAndDroppedTextIsNot) {
+  ASSERT_TRUE(display::Open(640, 480));
+  const std::string path = "/tmp/a folder/ПЛАТА 2.PLT";
+  PushDrop(SDL_DROPBEGIN, nullptr);
+  PushDrop(SDL_DROPFILE, path.c_str());
+  PushDrop(SDL_DROPFILE, "/tmp/second.PLT");  // several at once: the first
+  PushDrop(SDL_DROPCOMPLETE, nullptr);
+  EXPECT_EQ(RequestedAtNextPoll(), path);
+  EXPECT_EQ(RequestedAtNextPoll(), "");  // asked for once
+  PushDrop(SDL_DROPTEXT, "/tmp/text.PLT");
+  EXPECT_EQ(RequestedAtNextPoll(), "");
+  // A drop of its own, later, counts again.
+  PushDrop(SDL_DROPFILE, "/tmp/later.PLT");
+  EXPECT_EQ(RequestedAtNextPoll(), "/tmp/later.PLT");
+}
+
+// The only window of the process.
+SDL_Window* TheWindow() {
+  for (Uint32 id = 1; id < 100000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+// What the window must show: the screen with the cursor, scaled into the
+// letterbox, black bars around it.
+std::vector<uint32_t> Expected(int w, int h) {
+  const bgi::Screen& s = bgi::screen();
+  std::vector<uint32_t> picture(std::size_t(s.width) * s.height);
+  display::detail::ComposeFrame(s, mousedrv::State(), picture.data());
+  const display::detail::Rect box = display::detail::Letterbox(w, h);
+  std::vector<uint32_t> out(std::size_t(w) * h, 0);
+  for (int y = box.y; y < box.y + box.h; ++y)
+    for (int x = box.x; x < box.x + box.w; ++x) {
+      int sx = 0, sy = 0;
+      display::detail::AreaToScreen(box, s.width, s.height, x, y, sx, sy);
+      out[std::size_t(y) * w + x] = picture[std::size_t(sy) * s.width + sx];
+    }
+  return out;
+}
+
+void ExpectWindowShowsTheScreen(const char* when) {
+  PollFor(40, false);  // a frame is due
+  int w = 0, h = 0;
+  std::vector<uint32_t> shown;
+  ASSERT_TRUE(display::sdl::WindowPixels(w, h, shown));
+  const std::vector<uint32_t> expected = Expected(w, h);
+  std::size_t wrong = 0, first = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (shown[i] != expected[i] && wrong++ == 0) first = i;
+  EXPECT_EQ(wrong, 0u) << when << ": " << w << "x" << h << " window, first wrong pixel ("
+                       << first % w << "," << first / w << ")";
+}
+
+// Frames redraw only what changed; after any mix of drawing, cursor moves,
+// shape and palette changes and resizes the window shows exactly the screen.
+TEST_F(DummyWindow, PartialFramesAddUpToTheWholePicture) {
+  ASSERT_EQ(NextByte(), 'a');
+  for (bool ega : {false, true}) {
+    SCOPED_TRACE(ega ? "640 x 350" : "640 x 480");
+    bgi::selectadapter(ega);
+    int driver = bgi::DETECT, mode = 0;
+    bgi::initgraph(&driver, &mode, "");
+    ASSERT_EQ(bgi::graphresult(), bgi::grOk);
+    mousedrv::Reset();
+    mousedrv::Show();
+    ExpectWindowShowsTheScreen("opened");
+    SDL_Window* window = TheWindow();
+    ASSERT_NE(window, nullptr);
+    unsigned seed = 7;
+    auto next = [&](int n) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) % unsigned(n));
+    };
+    const std::pair<int, int> sizes[] = {{1300, 1000}, {500, 400}, {640, 480}};
+    for (const auto& [w, h] : sizes) {
+      for (int step = 0; step < 300; ++step) {
+        switch (next(6)) {
+          case 0:
+          case 1:
+            mousedrv::Move(next(660) - 10, next(500) - 10);
+            break;
+          case 2:
+            bgi::putpixel(next(640), next(480), next(16));
+            break;
+          case 3: {
+            bgi::setfillstyle(1, next(16));
+            const int x = next(640), y = next(480);
+            bgi::bar(x, y, x + next(40), y + next(30));
+            break;
+          }
+          case 4:
+            if (mousedrv::State().visibility < 0)
+              mousedrv::Show();
+            else if (next(3) == 0)
+              mousedrv::Hide();
+            break;
+          default:
+            if (next(20) == 0) bgi::setpalette(next(16), next(64));
+            if (next(10) == 0) {
+              uint16_t masks[32];
+              for (auto& m : masks) m = uint16_t(next(65536));
+              mousedrv::SetShape(masks, next(16), next(16));
+            }
+            break;
+        }
+        // A frame after every step or after a few, whatever the pacing.
+        if (next(3))
+          display::sdl::Window().Poll(true);
+        else
+          dos::KeyPressed();
+        if (step % 100 == 99) ExpectWindowShowsTheScreen("after a mix of changes");
+      }
+      SDL_SetWindowSize(window, w, h);
+      ExpectWindowShowsTheScreen("resized");
+    }
+    bgi::closegraph();
+  }
+  bgi::selectadapter(false);
+}
+
+TEST_F(DummyWindow, ANapEndsAsSoonAsHostInputArrives) {
+  ASSERT_TRUE(display::Open(640, 480));
+  uint64_t start = dos::Clock();
+  display::SleepUntil((start + 100) * 1000);
+  EXPECT_GE(dos::Clock() - start, 95u);
+  start = dos::Clock();
+  PushKey(SDL_SCANCODE_F1, 0);
+  display::SleepUntil((start + 3000) * 1000);
+  EXPECT_LT(dos::Clock() - start, 1000u);
+}
+
 TEST(Speaker, HeadlessRunsStaySilentWindowRunsSoundWhereADeviceOpens) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   platform::UseWindowBackend(&display::sdl::Window(), &sound::sdl::Speaker());
@@ -191,6 +376,25 @@ TEST(Speaker, HeadlessRunsStaySilentWindowRunsSoundWhereADeviceOpens) {
   EXPECT_FALSE(sound::Playing());
   platform::Shutdown();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// A machine without a sound card: the sound library has nothing to say on
+// the terminal, whether a device opens or not.
+TEST(Speaker, LookingForADeviceWritesNothingOnStderr) {
+  for (const char* driver : {"alsa", "pulseaudio", "no-such-driver", "dummy"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    platform::UseWindowBackend(&display::sdl::Window(), &sound::sdl::Speaker());
+    platform::Options o;
+    std::string error;
+    ASSERT_TRUE(platform::Init(o, &error)) << error;
+    testing::internal::CaptureStderr();
+    dos::Sound(440);
+    dos::NoSound();
+    platform::Shutdown();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
   unsetenv("SDL_AUDIODRIVER");
 }
 

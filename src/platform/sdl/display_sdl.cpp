@@ -1,5 +1,6 @@
-// The SDL2 window: shows the framebuffer scaled and letterboxed, turns host
-// keyboard and mouse events into the DOS keyboard buffer and mouse driver.
+// The SDL2 window: shows the framebuffer scaled and letterboxed in the
+// window's own pixels, turns host keyboard and mouse events into the DOS
+// keyboard buffer and mouse driver, and a dropped file into a new run.
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
+#include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/present.h"
 
@@ -24,13 +26,18 @@ namespace {
 
 struct Window {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Surface* shadow = nullptr;  // for window surfaces that are not 0xRRGGBB
   int width = 640, height = 480;
-  std::vector<uint32_t> frame;
-  bool dirty = true;
-  uint64_t shownScreen = 0, shownCursor = 0;
+  std::vector<uint32_t> picture;  // the screen through the palette, cursor on it
+  // What the window shows now, to find the parts a frame must redo.
+  std::vector<uint8_t> shownPixels;
+  uint8_t shownPalette[16] = {};
+  mousedrv::CursorState shownCursor;
+  int shownW = 0, shownH = 0;
+  bool whole = true;  // the window needs a whole frame (new, resized, exposed)
+  uint64_t shownScreenVersion = 0, shownCursorVersion = 0;
   uint64_t lastPresent = 0, lastPump = 0;
+  bool pumpNow = false;  // host input is waiting
   bool presentedOnce = false;
   uint64_t presents = 0;
   bool textEaten = false;   // the key event before handled this key already
@@ -169,8 +176,24 @@ int ButtonBit(Uint8 b) {
   }
 }
 
+// Window events after which the whole window must be drawn again.
+bool NeedsWholeFrame(Uint8 event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void Pump() {
   SDL_Event e;
+  bool dropped = false;  // a plot of this batch is asked for already
   while (SDL_PollEvent(&e)) {
     bool eaten = false;
     if (e.type != SDL_WINDOWEVENT) platform::detail::NoteActivity();
@@ -178,7 +201,7 @@ void Pump() {
       case SDL_QUIT:
         dos::Exit(0);
       case SDL_WINDOWEVENT:
-        win.dirty = true;
+        if (NeedsWholeFrame(e.window.event)) win.whole = true;
         break;
       case SDL_KEYDOWN:
         eaten = KeyDown(e.key);
@@ -198,6 +221,24 @@ void Pump() {
         if (int bit = ButtonBit(e.button.button))
           mousedrv::detail::HostButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
         break;
+      case SDL_MOUSEWHEEL: {
+        // SDL counts away from the user positive unless the system flips it.
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        Pointer(e.wheel.mouseX, e.wheel.mouseY);
+        if (notches) mousedrv::detail::HostWheel(notches);
+        break;
+      }
+      case SDL_DROPFILE:
+        // Several files dropped at once: the first is opened.
+        if (e.drop.file && !dropped) platform::RequestOpen(e.drop.file);
+        dropped = true;
+        SDL_free(e.drop.file);
+        break;
+      case SDL_DROPTEXT:
+      case SDL_DROPBEGIN:
+      case SDL_DROPCOMPLETE:
+        SDL_free(e.drop.file);
+        break;
       default:
         break;
     }
@@ -205,24 +246,106 @@ void Pump() {
   }
 }
 
-void Present() {
-  const bgi::Screen& s = bgi::screen();
-  const int h = std::min(s.height, win.height);
-  // Big enough for the screen and for the texture, whichever is larger.
-  win.frame.assign(std::max(std::size_t(s.width) * s.height,
-                            std::size_t(win.width) * win.height), 0);
-  detail::ComposeFrame(s, mousedrv::State(), win.frame.data());
-  SDL_UpdateTexture(win.texture, nullptr, win.frame.data(), s.width * 4);
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(win.renderer, &ow, &oh);
-  const detail::Rect b = detail::Letterbox(ow, oh);
-  const SDL_Rect src{0, 0, std::min(s.width, win.width), h};
-  const SDL_Rect dst{b.x, b.y, b.w, b.h};
-  SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(win.renderer);
-  SDL_RenderCopy(win.renderer, win.texture, &src, &dst);
-  SDL_RenderPresent(win.renderer);
+bool SameCursor(const mousedrv::CursorState& a, const mousedrv::CursorState& b) {
+  const bool shown = a.installed && a.visibility >= 0;
+  if (shown != (b.installed && b.visibility >= 0)) return false;
+  return !shown || (a.x == b.x && a.y == b.y && a.hotX == b.hotX && a.hotY == b.hotY &&
+                    std::memcmp(a.masks, b.masks, sizeof a.masks) == 0);
+}
+
+// Window surfaces of 32-bit 0xRRGGBB pixels take the scaled picture
+// directly; others through a shadow surface SDL converts from.
+bool DirectPixels(const SDL_Surface* s) {
+  const SDL_PixelFormat* f = s->format;
+  return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 &&
+         f->Bmask == 0xFF && s->pitch % 4 == 0;
+}
+
+// The parts of the screen a frame must draw again (at most three): the
+// picture's changed rectangle and the cursor's old and new boxes, those
+// that overlap joined into one.
+int ChangedParts(const bgi::Screen& s, const mousedrv::CursorState& cursor, bool screenChanged,
+                 detail::Rect parts[3]) {
+  parts[0] = parts[1] = parts[2] = {};
+  if (screenChanged)
+    parts[0] = detail::ChangedRect(s.pixels, win.shownPixels.data(), s.width, s.height);
+  if (!SameCursor(cursor, win.shownCursor)) {
+    parts[1] = detail::CursorBox(win.shownCursor, s.width, s.height);
+    parts[2] = detail::CursorBox(cursor, s.width, s.height);
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (int i = 0; i < 3; ++i)
+      for (int j = i + 1; j < 3; ++j)
+        if (detail::Overlap(parts[i], parts[j])) {
+          parts[i] = detail::Union(parts[i], parts[j]);
+          parts[j] = {};
+          merged = true;
+        }
+  }
+  int count = 0;
+  for (int i = 0; i < 3; ++i)
+    if (!parts[i].Empty()) parts[count++] = parts[i];
+  return count;
+}
+
+// Draws what changed since the last frame into the window surface and
+// hands only those parts to the host, or the whole window when it is new,
+// resized or exposed, or the palette changed.
+void Present(bool screenChanged) {
+  SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+  if (!surface) return;
   ++win.presents;
+  const bgi::Screen& s = bgi::screen();
+  const mousedrv::CursorState& cursor = mousedrv::State();
+  const std::size_t n = std::size_t(s.width) * s.height;
+  const bool whole = win.whole || surface->w != win.shownW || surface->h != win.shownH ||
+                     win.shownPixels.size() != n ||
+                     std::memcmp(win.shownPalette, s.palette, sizeof s.palette) != 0;
+  detail::Rect parts[3];
+  int count = 1;
+  if (whole)
+    parts[0] = {0, 0, s.width, s.height};
+  else
+    count = ChangedParts(s, cursor, screenChanged, parts);
+  if (count == 0) return;
+  const bool direct = DirectPixels(surface);
+  if (!direct && (!win.shadow || win.shadow->w != surface->w || win.shadow->h != surface->h)) {
+    SDL_FreeSurface(win.shadow);
+    win.shadow = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                SDL_PIXELFORMAT_RGB888);
+    if (!win.shadow) return;
+  }
+  SDL_Surface* target = direct ? surface : win.shadow;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  auto* pixels = static_cast<uint32_t*>(target->pixels);
+  if (whole) std::memset(pixels, 0, std::size_t(target->pitch) * target->h);  // the bars
+  const detail::Rect box = detail::Letterbox(surface->w, surface->h);
+  win.picture.resize(n);
+  SDL_Rect rects[3];
+  for (int i = 0; i < count; ++i) {
+    detail::ComposeRect(s, cursor, parts[i], win.picture.data());
+    detail::ScaleInto(win.picture.data(), s.width, s.height, parts[i], box, pixels,
+                      target->pitch / 4);
+    const detail::Rect a = detail::ScreenToArea(box, s.width, s.height, parts[i]);
+    rects[i] = {a.x, a.y, a.w, a.h};
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (whole) rects[0] = {0, 0, surface->w, surface->h};
+  if (!direct)
+    for (int i = 0; i < count; ++i) SDL_BlitSurface(win.shadow, &rects[i], surface, &rects[i]);
+  SDL_UpdateWindowSurfaceRects(win.window, rects, count);
+  // Remember what the window shows now.
+  win.shownPixels.resize(n);
+  for (int i = 0; i < count; ++i)
+    for (int y = parts[i].y; y < parts[i].y + parts[i].h; ++y)
+      std::memcpy(&win.shownPixels[std::size_t(y) * s.width + parts[i].x],
+                  s.pixels + y * s.width + parts[i].x, std::size_t(parts[i].w));
+  std::memcpy(win.shownPalette, s.palette, sizeof s.palette);
+  win.shownCursor = cursor;
+  win.shownW = surface->w;
+  win.shownH = surface->h;
+  win.whole = false;
 }
 
 bool OpenWindow(int width, int height, int scale, const std::string& title);
@@ -235,6 +358,9 @@ namespace {
 
 bool OpenWindow(int width, int height, int scale, const std::string& title) {
   Close();
+  // The picture is scaled here and drawn into the window's own pixels: no
+  // GPU renderer, so no (software) OpenGL with its threads and memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "pltview: no window: %s\n", SDL_GetError());
     return false;
@@ -258,17 +384,16 @@ bool OpenWindow(int width, int height, int scale, const std::string& title) {
   }
   win.width = width;
   win.height = height;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   win.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
                                 SDL_WINDOW_RESIZABLE);
-  if (win.window) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
-  if (win.renderer)
-    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!win.texture) {
+  if (!win.window || !SDL_GetWindowSurface(win.window)) {
     std::fprintf(stderr, "pltview: no window: %s\n", SDL_GetError());
-    Close();
+    if (win.window) {
+      CloseWindow();
+    } else {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     return false;
   }
   SDL_SetWindowMinimumSize(win.window, 320, 240);
@@ -276,18 +401,17 @@ bool OpenWindow(int width, int height, int scale, const std::string& title) {
   SDL_StartTextInput();
   keyboard::SetLiveFlagsSource(LiveFlags);
   mousedrv::detail::SetWarpHook(Warp);
-  win.dirty = true;
+  win.whole = true;
   PollWindow(true);
   return true;
 }
 
 void CloseWindow() {
-  if (!win.window && !win.renderer && !win.texture) return;
+  if (!win.window) return;
   keyboard::SetLiveFlagsSource(nullptr);
   mousedrv::detail::SetWarpHook(nullptr);
-  if (win.texture) SDL_DestroyTexture(win.texture);
-  if (win.renderer) SDL_DestroyRenderer(win.renderer);
-  if (win.window) SDL_DestroyWindow(win.window);
+  SDL_FreeSurface(win.shadow);
+  SDL_DestroyWindow(win.window);
   win = Window{};
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The last subsystem gone: let SDL release its host connections as well.
@@ -297,21 +421,21 @@ void CloseWindow() {
 void PollWindow(bool force) {
   if (!win.window) return;
   const uint64_t now = platform::detail::NowMicros();
-  if (force || now - win.lastPump >= kPumpMicros) {
+  if (force || win.pumpNow || now - win.lastPump >= kPumpMicros) {
     win.lastPump = now;
+    win.pumpNow = false;
     Pump();
   }
   const uint64_t sv = bgi::screenversion(), cv = mousedrv::detail::Version();
-  const bool changed = win.dirty || !win.presentedOnce || sv != win.shownScreen ||
-                       cv != win.shownCursor;
+  const bool changed = win.whole || !win.presentedOnce || sv != win.shownScreenVersion ||
+                       cv != win.shownCursorVersion;
   if (!changed) return;
   platform::detail::NoteActivity();
   if (!force && win.presentedOnce && now - win.lastPresent < kFrameMicros) return;
-  Present();
+  Present(sv != win.shownScreenVersion);
   win.presentedOnce = true;
-  win.dirty = false;
-  win.shownScreen = sv;
-  win.shownCursor = cv;
+  win.shownScreenVersion = sv;
+  win.shownCursorVersion = cv;
   win.lastPresent = now;
 }
 
@@ -326,6 +450,19 @@ class SdlWindow final : public Backend {
   void SetTitle(const std::string& title) override {
     if (win.window) SDL_SetWindowTitle(win.window, title.c_str());
   }
+  void SleepUntil(uint64_t micros) override {
+    const uint64_t now = platform::detail::NowMicros();
+    if (micros <= now) return;
+    // Whole milliseconds, never past the point: the passes make up the rest.
+    const uint64_t ms = (micros - now) / 1000;
+    if (win.window && ms > 0) {
+      // Input came: the next poll takes it, however soon after the last.
+      if (SDL_WaitEventTimeout(nullptr, int(std::min<uint64_t>(ms, 1000))) == 1)
+        win.pumpNow = true;
+    } else {
+      Backend::SleepUntil(micros);
+    }
+  }
 };
 
 }  // namespace
@@ -336,6 +473,26 @@ Backend& Window() {
 }
 
 uint64_t PresentCount() { return win.presents; }
+
+bool WindowPixels(int& w, int& h, std::vector<uint32_t>& rgb) {
+  SDL_Surface* s = win.window ? SDL_GetWindowSurface(win.window) : nullptr;
+  if (!s || (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)) return false;
+  w = s->w;
+  h = s->h;
+  rgb.assign(std::size_t(w) * h, 0);
+  const int bpp = s->format->BytesPerPixel;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * bpp;
+      Uint32 v = 0;
+      std::memcpy(&v, p, std::min(bpp, 4));
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(v, s->format, &r, &g, &b);
+      rgb[std::size_t(y) * w + x] = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return true;
+}
 
 void WindowSize(int& w, int& h) {
   w = h = 0;

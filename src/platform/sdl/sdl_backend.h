@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/sound.h"
@@ -13,9 +14,11 @@ namespace display::sdl {
 Backend& Window();
 
 // For tests of the backend: the window's drawing area in window
-// coordinates, and the frames presented since it opened.
+// coordinates, the frames presented since it opened, and what the window
+// shows (0xRRGGBB, row by row; false without a window).
 void WindowSize(int& w, int& h);
 uint64_t PresentCount();
+bool WindowPixels(int& w, int& h, std::vector<uint32_t>& rgb);
 
 }  // namespace display::sdl
 

@@ -1,8 +1,11 @@
 // The speaker through SDL audio: a square wave rendered in the audio
 // callback.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -16,10 +19,37 @@ void Fill(void*, Uint8* stream, int len) {
   Render(hertz.load(), reinterpret_cast<int16_t*>(stream), len / 2, phase);
 }
 
+// The sound libraries under SDL (ALSA above all) tell stderr about every
+// device they cannot open; a machine without a sound card is no error for
+// a viewer that only beeps. Standard error goes to /dev/null while the
+// device is looked for (no other thread of ours writes there meanwhile).
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 class SdlSpeaker final : public Device {
  public:
   bool Open() override {
     if (device_) return true;
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
@@ -42,6 +72,7 @@ class SdlSpeaker final : public Device {
   void Close() override {
     hertz.store(0);
     if (!device_) return;
+    QuietStderr quiet;
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_ = 0;
