@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/present.h"
+#include "platform/sdl/x11_wait.h"
 
 namespace display {
 
@@ -38,6 +39,7 @@ struct Window {
   uint64_t shownScreenVersion = 0, shownCursorVersion = 0;
   uint64_t lastPresent = 0, lastPump = 0;
   bool pumpNow = false;  // host input is waiting
+  void* x11 = nullptr;  // the X connection, to nap on (X11 only)
   bool presentedOnce = false;
   uint64_t presents = 0;
   bool textEaten = false;   // the key event before handled this key already
@@ -396,6 +398,7 @@ bool OpenWindow(int width, int height, int scale, const std::string& title) {
     }
     return false;
   }
+  win.x11 = x11::Connection(win.window);
   SDL_SetWindowMinimumSize(win.window, 320, 240);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -454,14 +457,25 @@ class SdlWindow final : public Backend {
     const uint64_t now = platform::detail::NowMicros();
     if (micros <= now) return;
     // Whole milliseconds, never past the point: the passes make up the rest.
-    const uint64_t ms = (micros - now) / 1000;
-    if (win.window && ms > 0) {
-      // Input came: the next poll takes it, however soon after the last.
-      if (SDL_WaitEventTimeout(nullptr, int(std::min<uint64_t>(ms, 1000))) == 1)
-        win.pumpNow = true;
-    } else {
+    const int ms = int(std::min<uint64_t>((micros - now) / 1000, 1000));
+    if (!win.window || ms == 0) {
       Backend::SleepUntil(micros);
+    } else if (InputWithin(ms)) {
+      win.pumpNow = true;  // the next poll takes it, however soon after the last
     }
+  }
+
+ private:
+  // Waits up to ms for host input; true when some is waiting.
+  static bool InputWithin(int ms) {
+    if (!win.x11) return SDL_WaitEventTimeout(nullptr, ms) == 1;
+    // On X11 the connection itself is waited on: SDL's own wait wakes
+    // itself through a second connection, whose message can reach the
+    // server after the window is gone when the program ends right after
+    // a key, and the X error that follows ends the program with code 1.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    return x11::InputWithin(win.x11, ms);
   }
 };
 
