@@ -5,7 +5,7 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 DEMO     := samples/DEMO.PLT
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev \
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev \
             libgmock-dev libbenchmark-dev xvfb xdotool x11-utils \
             x11-apps imagemagick dpkg-dev fakeroot desktop-file-utils \
             mandoc man-db libxml2-utils shared-mime-info libglib2.0-bin

@@ -22,14 +22,16 @@ done
 xdotool mousemove 0 0   # keep the pointer off the window
 
 fail=0
-# run NAME KEYS...: a live run that gets the keys, then Esc; its screenshot
-# must match a headless run given the same keys as tokens.
+# [SCRIPT=TOKENS] run NAME TOKENS KEYS...: a live run (after the SCRIPT's
+# tokens, when given) that gets the keys, then Esc; its screenshot must
+# match a headless run given the same keys as tokens.
 run() {
   name=$1 tokens=$2; shift 2
   # The host's X, D-Bus and GL libraries keep a few blocks to the end, which
   # a sanitizer build would report as ours; headless runs are still checked.
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    "$pltview" --screenshot "$work/$name-live.png" "$plot" >"$work/$name.out" 2>&1 &
+    "$pltview" ${SCRIPT:+--keys "$SCRIPT"} --screenshot "$work/$name-live.png" "$plot" \
+    >"$work/$name.out" 2>&1 &
   pid=$!
   win=$(timeout 10 xdotool search --sync --name '^pltview - ' | head -1)
   if [ -z "$win" ]; then echo "$name: no window"; kill $pid; fail=1; return; fi
@@ -75,4 +77,11 @@ run shift-right "Shift+Right Shift+Right" shift+Right shift+Right
 run plus-and-moves "+ + Right Down" plus plus Right Down
 # A right click ends the program, with the pointer where the mouse went.
 run right-click "move:300,200 rclick:300,200" button:3:300:200
+# When the script's tokens are used up, live input takes over at once,
+# whatever the last token was: a key, a pause, a button the script held.
+SCRIPT="PgDn" run script-then-key "PgDn PgDn" Next
+SCRIPT="wait:300" run pause-then-key "wait:300 PgDn" Next
+SCRIPT="down:598,460" run held-arrow-then-key "down:598,460 PgDn" Next
+# A press in the drawing area starts a band, which the first Esc ends.
+SCRIPT="down:300,300" run held-band-then-esc "down:300,300 Esc" Escape
 exit $fail
