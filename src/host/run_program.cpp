@@ -30,8 +30,8 @@ constexpr const char* kUsage =
     "  --no-mouse           run as if no mouse driver were installed\n"
     "  --headless           no window; draw in memory (scripts, tests, export)\n"
     "  --keys \"TOKENS\"      input to deliver before live input, in order\n"
-    "  --screenshot FILE    save the screen as PNG when the program ends\n"
-    "  --scale N            window scale factor (screenshots too)\n"
+    "  --screenshot FILE    save the screen as PNG (FILE.png) when the program ends\n"
+    "  --scale N            window scale factor; screenshots too, N x N pixels each\n"
     "  --export OUT         write the plot to OUT (.svg .pdf .png .gbr) and end:\n"
     "    --size WxH | --dpi N   PNG size, or resolution (default 300 dpi)\n"
     "    --colours LIST         only the records of these P-CAD colour numbers\n"
@@ -45,6 +45,9 @@ constexpr const char* kUsage =
     "  pltview --export board.pdf board.plt\n"
     "  for f in plots/*.plt; do pltview --export \"${f%.*}.svg\" \"$f\"; done\n"
     "\n"
+    "In the window the mouse wheel zooms about the pointer, a plot file dropped\n"
+    "on it is opened in place of the one shown, and a plot file rewritten on disk\n"
+    "is drawn again by itself.\n"
     "The keys, the --keys tokens, the files and the exit codes: man pltview\n";
 
 struct CommandLine {
