@@ -76,9 +76,9 @@ void Hide() {
 void Read(int& x, int& y, int& buttons) {
   keyboard::ReleaseScriptedFlags();
   if (!platform::detail::Headless()) {
-    // A loop that reads only the mouse (a release wait, a drag) spun on
-    // DOS; here it is paced like the key-waiting test, or it would take a
-    // whole core for as long as a button is held.
+    // Mended: a loop that reads only the mouse (a release wait, a drag)
+    // spun on DOS and took a whole core here for as long as a button was
+    // held; it is paced like the key-waiting test.
     const uint64_t tests = keyboard::KeyTests();
     if (tests == st.keyTestsSeen) keyboard::PaceWindowPass();
     st.keyTestsSeen = tests;

@@ -98,6 +98,7 @@ bool SaveScreenPng(const std::string& path, std::string* error, int* dosError) {
                           CurrentOptions().scale);
 }
 
+// Mended: a screenshot named .svg or .PLT got PNG bytes under that name.
 std::string ScreenshotNameProblem(const std::string& path) {
   constexpr std::string_view kPng = ".png";
   bool png = path.size() >= kPng.size();
