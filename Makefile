@@ -8,7 +8,8 @@ DEMO     := samples/DEMO.PLT
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev \
             libgmock-dev libbenchmark-dev xvfb xdotool x11-utils \
             x11-apps imagemagick dpkg-dev fakeroot desktop-file-utils \
-            mandoc man-db libxml2-utils shared-mime-info libglib2.0-bin
+            mandoc man-db libxml2-utils shared-mime-info libglib2.0-bin \
+            libcairo2-dev librsvg2-bin poppler-utils gerbv
 SAN_PACKAGES := clang libclang-rt-14-dev
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX   ?= /usr/local

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <iostream>
 
+#include "host/export_run.h"
 #include "input/main_program.h"
 #include "input/run_reset.h"
 #include "input/plot_reader.h"
@@ -53,6 +54,7 @@ constexpr const char* kUsage =
 struct CommandLine {
   platform::Options options;
   std::vector<std::string> positional;
+  ExportRequest exportRequest;
   bool help = false;
   bool version = false;
 };
@@ -130,11 +132,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& cl,
         return false;
       }
       cl.options.scale = n;
+    } else if (IsExportOption(name)) {
+      if (!takeValue() || !TakeExportOption(name, value, cl.exportRequest, error)) return false;
     } else {
       error = "unknown option " + a;
       return false;
     }
   }
+  if (!CheckExportRequest(cl.exportRequest, cl.options, cl.positional.size(), error))
+    return false;
   if (cl.positional.size() > 2) {
     error = "too many parameters (a plot file and a listing file at most)";
     return false;
@@ -161,6 +167,7 @@ int RunProgram(const std::vector<std::string>& args) {
   }
   std::string plot = cl.positional.size() > 0 ? cl.positional[0] : "";
   std::string listing = cl.positional.size() > 1 ? cl.positional[1] : "";
+  if (!cl.exportRequest.out.empty()) return RunExport(cl.exportRequest, plot, listing);
   bool keepScreen = false;
   int code = 0;
   for (;;) {

@@ -411,6 +411,15 @@ int getpalettevalue(int entry) {
   return Scr().palette[entry];
 }
 
+const palettetype* getdefaultpalette() {
+  static const palettetype palette = [] {
+    palettetype p{16, {}};
+    for (int i = 0; i < 16; ++i) p.colors[i] = static_cast<signed char>(kDefaultPalette[i]);
+    return p;
+  }();
+  return &palette;
+}
+
 void setcolor(int colour) { St().colour = colour; }
 int getcolor() { return St().colour; }
 

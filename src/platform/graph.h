@@ -86,8 +86,14 @@ void clearviewport();
 void setbkcolor(int colour);
 int getbkcolor();
 
+struct palettetype {
+  unsigned char size;
+  signed char colors[16];
+};
 void setpalette(int entry, int value);   // value: EGA colour 0..63
 int getpalettevalue(int entry);
+// The palette initgraph sets: the EGA colour value of each entry.
+const palettetype* getdefaultpalette();
 
 void setcolor(int colour);
 int getcolor();

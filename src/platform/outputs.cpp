@@ -117,6 +117,13 @@ int CheckOutputTarget(const std::string& hostPath, Output kind, std::string* rea
   return 0;
 }
 
+bool SameTarget(const std::string& hostPathA, const std::string& hostPathB) {
+  struct stat a, b;
+  const bool hasA = stat(hostPathA.c_str(), &a) == 0, hasB = stat(hostPathB.c_str(), &b) == 0;
+  if (hasA && hasB) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return hasA == hasB && Resolved(hostPathA) == Resolved(hostPathB);
+}
+
 void RecordOutput(const std::string& hostPath, Output kind) {
   struct stat s;
   if (stat(hostPath.c_str(), &s) != 0) return;

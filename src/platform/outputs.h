@@ -24,6 +24,10 @@ void ProtectInput(const std::string& hostPath);
 // words.
 int CheckOutputTarget(const std::string& hostPath, Output kind, std::string* reason);
 
+// Would two outputs land on the same file? The same existing file (links,
+// "../" detours), or the same place for a file still to be made.
+bool SameTarget(const std::string& hostPathA, const std::string& hostPathB);
+
 // Notes a file the run has written (created directly, as the listing is).
 void RecordOutput(const std::string& hostPath, Output kind);
 

@@ -19,6 +19,17 @@ inline constexpr int kBorderValue = 28;
 inline constexpr int kLightYellow = 14;
 inline constexpr int kLightYellowValue = 55;
 
+// The EGA colour value a palette entry shows while the frame is up (an
+// export paints in these).
+inline int FramePaletteValue(int entry) {
+  switch (entry) {
+    case kInk: return kInkValue;
+    case kBorder: return kBorderValue;
+    case kLightYellow: return kLightYellowValue;
+    default: return entry >= 0 && entry < 16 ? bgi::getdefaultpalette()->colors[entry] : 0;
+  }
+}
+
 inline constexpr int kTitleBar = bgi::BLUE;
 inline constexpr int kFace = bgi::WHITE;        // buttons, panels, the status strip
 inline constexpr int kShadow = bgi::LIGHTGRAY;  // button shadows and scroll tracks
