@@ -2,12 +2,12 @@
 // codes, its silence on the standard output, its files written whole or
 // not at all, and the listing it writes beside the export.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +20,6 @@ using exporttest::Quote;
 using exporttest::Slurp;
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
 class ExportCli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,35 +31,26 @@ class ExportCli : public ::testing::Test {
   }
 
   // The program in the test's folder; `prefix` runs before it in the shell.
-  Outcome Run(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string cmd = "cd " + Quote(dir_.path()) + " && " + prefix + " timeout 60 " +
-                      Quote(PLTVIEW_BINARY);
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " </dev/null >stdout.txt 2>stderr.txt";
-    const int status = std::system(("sh -c " + Quote(cmd)).c_str());
-    Outcome o;
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = Slurp(dir_ / "stdout.txt");
-    o.err = Slurp(dir_ / "stderr.txt");
-    fs::remove(dir_ / "stdout.txt");
-    fs::remove(dir_ / "stderr.txt");
-    return o;
+  programrun::Outcome Run(const std::vector<std::string>& args, const std::string& prefix = "") {
+    return programrun::Run(dir_.path(), args, "", prefix);
   }
 
   // The folder's files but the plot, by name.
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_.path()))
-      if (e.path().filename() != "A.PLT") names.push_back(e.path().filename().string());
+      if (!kOwn.count(e.path().filename().string())) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 
+  // The plot and the files of the runs' standard streams.
+  const std::set<std::string> kOwn{"A.PLT", "stdin.txt", "stdout.txt", "stderr.txt"};
   exporttest::ScratchDir dir_;
 };
 
 TEST_F(ExportCli, HelpListsTheExportOptions) {
-  const Outcome o = Run({"--help"});
+  const programrun::Outcome o = Run({"--help"});
   EXPECT_EQ(o.code, 0);
   for (const char* line :
        {"  --export OUT         write the plot to OUT (.svg .pdf .png .gbr) and end:\n",
@@ -78,7 +64,7 @@ TEST_F(ExportCli, HelpListsTheExportOptions) {
 TEST_F(ExportCli, EachFormatIsWrittenSilently) {
   const std::string plot = Slurp(dir_ / "A.PLT");
   for (const char* name : {"a.svg", "a.pdf", "a.png", "a.gbr", "UPPER.SVG"}) {
-    const Outcome o = Run({"--export", name, "A.PLT"});
+    const programrun::Outcome o = Run({"--export", name, "A.PLT"});
     EXPECT_EQ(o.code, 0) << name << ": " << o.err;
     EXPECT_EQ(o.out, "") << name;
     EXPECT_EQ(o.err, "") << name;
@@ -124,7 +110,7 @@ TEST_F(ExportCli, CommandLinesThatCannotRun) {
       {{"--export", "a.png", "--dpi", "20000", "A.PLT"}, "the picture would be"},
   };
   for (const Case& c : cases) {
-    const Outcome o = Run(c.args);
+    const programrun::Outcome o = Run(c.args);
     EXPECT_EQ(o.code, 64) << c.args[1];
     EXPECT_NE(o.err.find(c.message), std::string::npos) << c.message << "\n" << o.err;
     EXPECT_EQ(o.out, "");
@@ -133,9 +119,9 @@ TEST_F(ExportCli, CommandLinesThatCannotRun) {
 }
 
 TEST_F(ExportCli, MissingOrBadPlotEndsWith100AndWritesNothing) {
-  Outcome o = Run({"--export", "a.svg", "NONE", "L.LST"});
+  programrun::Outcome o = Run({"--export", "a.svg", "NONE", "L.LST"});
   EXPECT_EQ(o.code, 100);
-  EXPECT_NE(o.err.find("plot file NONE.PLT not found"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("plot file NONE.PLT: No such file or directory"), std::string::npos) << o.err;
   plotbuild::Plot bad;
   bad.Words({0x804F, 4, 0, 0, 100, 100, 2, 25});
   ASSERT_TRUE(bad.Save(dir_ / "BAD.PLT"));
@@ -163,12 +149,12 @@ TEST_F(ExportCli, UnwritableTargetsAreRefusedAndLeaveNothing) {
       {"A.PLT.gbr", 0, ""},  // beside the plot: fine
   };
   for (const Case& c : cases) {
-    const Outcome o = Run({"--export", c.target, "A.PLT"});
+    const programrun::Outcome o = Run({"--export", c.target, "A.PLT"});
     EXPECT_EQ(o.code, c.code) << c.target << ": " << o.err;
     EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
   }
   fs::create_directory(dir_ / "dir.svg");
-  Outcome o = Run({"--export", "dir.svg", "A.PLT"});
+  programrun::Outcome o = Run({"--export", "dir.svg", "A.PLT"});
   EXPECT_EQ(o.code, 5);
   EXPECT_NE(o.err.find("cannot write dir.svg: is a directory"), std::string::npos) << o.err;
   // The plot file, under any name, is never an output.
@@ -185,11 +171,26 @@ TEST_F(ExportCli, UnwritableTargetsAreRefusedAndLeaveNothing) {
                                                "old.svg"}));
 }
 
+TEST_F(ExportCli, AFolderThatCannotBeWrittenIsRefusedWith5) {
+  const std::string user = programrun::AsOrdinaryUser();
+  if (geteuid() == 0 && user.empty()) GTEST_SKIP() << "no way to run as an ordinary user";
+  chmod(dir_.path().c_str(), 0755);
+  fs::create_directory(dir_ / "locked");
+  chmod((dir_ / "locked").c_str(), 0555);
+  chmod((dir_ / "A.PLT").c_str(), 0644);
+  for (const char* name : {"locked/a.svg", "locked/a.pdf", "locked/a.png", "locked/a.gbr"}) {
+    const programrun::Outcome o = Run({"--export", name, "A.PLT"}, user);
+    EXPECT_EQ(o.code, 5) << name << ": " << o.err;
+    EXPECT_NE(o.err.find("cannot be written"), std::string::npos) << o.err;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "locked"));
+}
+
 TEST_F(ExportCli, AFailedWriteEndsWith101AndKeepsTheOldFile) {
   std::ofstream(dir_ / "big.svg") << "old";
   fs::copy_file(std::string(PLTVIEW_SOURCE_DIR) + "/samples/DEMO.PLT", dir_ / "DEMO.PLT");
   // Files may grow to a few kilobytes: the picture cannot be written whole.
-  const Outcome o = Run({"--export", "big.svg", "DEMO.PLT"}, "trap '' XFSZ; ulimit -f 8;");
+  const programrun::Outcome o = Run({"--export", "big.svg", "DEMO.PLT"}, "trap '' XFSZ; ulimit -f 8;");
   fs::remove(dir_ / "DEMO.PLT");
   EXPECT_EQ(o.code, 101) << o.err;
   EXPECT_NE(o.err.find("cannot write big.svg"), std::string::npos) << o.err;
@@ -202,7 +203,7 @@ TEST_F(ExportCli, ListingIsTheViewersOwn) {
   for (const char* plot : {"DEMO.PLT", "GLYPHS.PLT"}) {
     fs::copy_file(std::string(PLTVIEW_SOURCE_DIR) + "/samples/" + plot, dir_ / plot,
                   fs::copy_options::overwrite_existing);
-    Outcome o = Run({"--headless", plot, "VIEW.LST"});
+    programrun::Outcome o = Run({"--headless", plot, "VIEW.LST"});
     ASSERT_EQ(o.code, 0) << o.err;
     o = Run({"--export", "x.gbr", plot, "EXPORT.LST"});
     ASSERT_EQ(o.code, 0) << o.err;

@@ -1,5 +1,4 @@
-// Helpers of the export tests: a short scratch folder, exports run as the
-// command line runs them, the readers of the formats, and pictures
+// Helpers of the export tests: exports run as the command line runs them, the readers of the formats, and pictures
 // compared pixel by pixel with room for anti-aliasing.
 #pragma once
 
@@ -10,33 +9,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/run_program.h"
 #include "platform/platform.h"
+#include "program_run.h"
+#include "temp_dir.h"
 
 namespace exporttest {
 
-// Plot names keep to the DOS limits (40 characters): a short folder.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = "/tmp/pxXXXXXX";
-    if (mkdtemp(templ.data()) != nullptr) path_ = templ;
-  }
-  ~ScratchDir() {
-    if (!path_.empty()) std::filesystem::remove_all(path_);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using ScratchDir = testtmp::TempDir;
 
 // pltview with these arguments, in this process; the exit code.
 inline int Pltview(std::vector<std::string> args) {
@@ -44,23 +27,13 @@ inline int Pltview(std::vector<std::string> args) {
   return pv::RunProgram(args);
 }
 
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using programrun::Quote;
+using programrun::Slurp;
 
 // A shell command, quietly; its exit code.
 inline int Shell(const std::string& command) {
   const int status = std::system(("timeout 120 " + command + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-inline std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 struct Image {
