@@ -225,7 +225,8 @@ void ExportCanvas::Mask(int16_t xc, int16_t yc) {
 void ExportCanvas::Text(const TextLine& t) {
   if (!Shown() || t.text.empty()) return;
   const Orientation& o = OrientationTable[t.rotation];
-  // The screen forms the offset products in 16 bits, as the offsets are.
+  // Kept: the screen forms the offset products in 16 bits, as the offsets
+  // are, so -1 * -32768 stays -32768.
   auto product = [](int16_t f, int16_t v) { return static_cast<int16_t>(f * v); };
   const double x0 = t.x + product(o.a, t.offsetX) + product(o.b, t.offsetY);
   const double y0 = t.y - (product(o.c, t.offsetX) + product(o.d, t.offsetY));
