@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <numbers>
@@ -54,23 +55,26 @@ void SetRgb(cairo_t* cr, uint32_t rgb) {
 // Paints shapes onto one surface. Shapes of one colour are gathered into
 // few paths: fills (non-zero: every gathered fill runs counter-clockwise,
 // so overlaps add up), hairlines, and one context for the even-odd
-// polygons, which are filled as they come.
+// polygons, which are filled as they come. For SVG and PDF, boxes, rings,
+// discs and arcs are strokes of their width instead (a bar is a line with
+// butt ends, a ring a circle, a disc a dot with a round end), gathered by
+// width: written as lines, they take a fraction of the file a fill's
+// outline takes.
 class Painter {
  public:
   // rowOffset: the page row the surface's first row shows.
   Painter(cairo_surface_t* surface, const Page& page, double rowOffset, bool whitePage,
-          double hairline, int gather)
-      : whitePage_(whitePage), gather_(gather) {
-    fills_ = cairo_create(surface);
-    lines_ = cairo_create(surface);
-    polygons_ = cairo_create(surface);
-    for (cairo_t* cr : {fills_, lines_, polygons_}) {
-      // Drawing units to the page: y up, the window's top-left corner at
-      // (left, top).
-      cairo_translate(cr, page.left, page.top - rowOffset);
-      cairo_scale(cr, page.scale, -page.scale);
-      cairo_translate(cr, -page.window.x0, -page.window.y1);
-    }
+          double hairline, int gather, bool strokes)
+      : surface_(surface),
+        page_(page),
+        rowOffset_(rowOffset),
+        whitePage_(whitePage),
+        gather_(gather),
+        strokes_(strokes),
+        hairline_(hairline) {
+    fills_ = Context();
+    lines_ = Context();
+    polygons_ = Context();
     cairo_set_fill_rule(fills_, CAIRO_FILL_RULE_WINDING);
     cairo_set_fill_rule(polygons_, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_line_width(lines_, hairline);
@@ -79,6 +83,7 @@ class Painter {
   }
   ~Painter() {
     for (cairo_t* cr : {fills_, lines_, polygons_}) cairo_destroy(cr);
+    for (Group& g : groups_) cairo_destroy(g.cr);
   }
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -86,6 +91,8 @@ class Painter {
   cairo_status_t Status() const {
     for (cairo_t* cr : {fills_, lines_, polygons_})
       if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return cairo_status(cr);
+    for (const Group& g : groups_)
+      if (cairo_status(g.cr) != CAIRO_STATUS_SUCCESS) return cairo_status(g.cr);
     return CAIRO_STATUS_SUCCESS;
   }
 
@@ -93,17 +100,31 @@ class Painter {
     if (fillCount_ > 0) cairo_fill(fills_);
     if (lineCount_ > 0) cairo_stroke(lines_);
     fillCount_ = lineCount_ = 0;
+    for (Group& g : groups_)
+      if (g.count > 0) {
+        cairo_stroke(g.cr);
+        g.count = 0;
+      }
   }
 
   void SetColour(int screenColour) {
     if (screenColour == colour_) return;
     Flush();
     colour_ = screenColour;
-    const uint32_t rgb = PictureColour(screenColour, whitePage_);
-    for (cairo_t* cr : {fills_, lines_, polygons_}) SetRgb(cr, rgb);
+    rgb_ = PictureColour(screenColour, whitePage_);
+    for (cairo_t* cr : {fills_, lines_, polygons_}) SetRgb(cr, rgb_);
+    for (Group& g : groups_) SetRgb(g.cr, rgb_);
   }
 
   void FillBox(const Box& b) {
+    const bool flat = b.Width() >= b.Height();
+    if (Group* g = Stroke(flat ? b.Height() : b.Width(), false)) {
+      const double mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
+      cairo_move_to(g->cr, flat ? b.x0 : mx, flat ? my : b.y0);
+      cairo_line_to(g->cr, flat ? b.x1 : mx, flat ? my : b.y1);
+      Gathered(*g);
+      return;
+    }
     cairo_rectangle(fills_, b.x0, b.y0, b.Width(), b.Height());
     Gathered(fillCount_);
   }
@@ -134,6 +155,20 @@ class Painter {
   }
 
   void FillRing(Point c, double inner, double outer) {
+    if (inner <= 0) {
+      if (Group* g = Stroke(2 * outer, true)) {
+        cairo_move_to(g->cr, c.x, c.y);
+        cairo_line_to(g->cr, c.x, c.y);
+        Gathered(*g);
+        return;
+      }
+    } else if (Group* g = Stroke(outer - inner, false)) {
+      cairo_new_sub_path(g->cr);
+      cairo_arc(g->cr, c.x, c.y, (inner + outer) / 2, 0, kTurn);
+      cairo_close_path(g->cr);
+      Gathered(*g);
+      return;
+    }
     cairo_new_sub_path(fills_);
     cairo_arc(fills_, c.x, c.y, outer, 0, kTurn);
     cairo_close_path(fills_);
@@ -149,6 +184,14 @@ class Painter {
   void FillArcBand(Point c, double inner, double outer, double startDegrees,
                    double sweepDegrees) {
     const double from = startDegrees * kDegree, to = (startDegrees + sweepDegrees) * kDegree;
+    // Butt ends of an arc are radial; without a hole the stroke reaches the
+    // centre.
+    if (Group* g = Stroke(outer - inner, false)) {
+      cairo_new_sub_path(g->cr);
+      cairo_arc(g->cr, c.x, c.y, (inner + outer) / 2, from, to);
+      Gathered(*g);
+      return;
+    }
     cairo_new_sub_path(fills_);
     cairo_arc(fills_, c.x, c.y, outer, from, to);
     if (inner > 0) cairo_arc_negative(fills_, c.x, c.y, inner, to, from);
@@ -166,16 +209,65 @@ class Painter {
   }
 
  private:
+  // Strokes of one width and end.
+  struct Group {
+    int64_t key;
+    cairo_t* cr;
+    int count;
+  };
+  // Widths beyond this many are filled as outlines.
+  static constexpr std::size_t kMaxGroups = 32;
+
+  cairo_t* Context() {
+    cairo_t* cr = cairo_create(surface_);
+    // Drawing units to the page: y up, the window's top-left corner at
+    // (left, top).
+    cairo_translate(cr, page_.left, page_.top - rowOffset_);
+    cairo_scale(cr, page_.scale, -page_.scale);
+    cairo_translate(cr, -page_.window.x0, -page_.window.y1);
+    return cr;
+  }
+
+  // The strokes of this width and end, or nullptr when they are filled.
+  // Shapes thinner than two hairlines stay fills: some renderers snap thin
+  // strokes to whole pixels (poppler does), which would draw them wider.
+  Group* Stroke(double width, bool round) {
+    if (!strokes_ || width < 2 * hairline_) return nullptr;
+    const int64_t key = std::llround(width * 4096) * 2 + (round ? 1 : 0);
+    for (Group& g : groups_)
+      if (g.key == key) return &g;
+    if (groups_.size() >= kMaxGroups) return nullptr;
+    cairo_t* cr = Context();
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    SetRgb(cr, rgb_);
+    groups_.push_back({key, cr, 0});
+    return &groups_.back();
+  }
+
   void Gathered(int& count) {
     if (++count >= gather_) Flush();
   }
+  void Gathered(Group& g) {
+    if (++g.count >= gather_) {
+      cairo_stroke(g.cr);
+      g.count = 0;
+    }
+  }
 
+  cairo_surface_t* surface_;
+  Page page_;
+  double rowOffset_;
   bool whitePage_;
   int gather_;
+  bool strokes_;
+  double hairline_;
   cairo_t* fills_ = nullptr;
   cairo_t* lines_ = nullptr;
   cairo_t* polygons_ = nullptr;
+  std::vector<Group> groups_;
   int colour_ = -1;
+  uint32_t rgb_ = 0;
   int fillCount_ = 0, lineCount_ = 0;
   Point lineEnd_;
 };
@@ -224,7 +316,8 @@ class PictureWriter::Impl {
     }
     if (status_ != CAIRO_STATUS_SUCCESS) return;
     if (format != PictureFormat::Png) {
-      painter_ = std::make_unique<Painter>(surface_, page, 0, whitePage, hairline, kVectorGather);
+      painter_ = std::make_unique<Painter>(surface_, page, 0, whitePage, hairline, kVectorGather,
+                                           true);
       return;
     }
     StartBands(whitePage, hairline, threads);
@@ -367,7 +460,7 @@ class PictureWriter::Impl {
           data + static_cast<std::size_t>(first) * stride, CAIRO_FORMAT_RGB24, width, end - first,
           stride);
       b.painter = std::make_unique<Painter>(b.surface, page_, first, whitePage, hairline,
-                                            kRasterGather);
+                                            kRasterGather, false);
       bands_.push_back(std::move(b));
     }
     for (int i = 0; i < count; ++i) workers_.emplace_back([this, i] { Work(bands_[i]); });
