@@ -128,14 +128,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& cl,
       int n = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
       if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > 16) {
-        error = "option --scale needs a whole number from 1 to 16, not '" + value + "'";
+        error = "option --scale needs a whole number from 1 to 16, not " +
+                cp866::ForMessage(value, true);
         return false;
       }
       cl.options.scale = n;
     } else if (IsExportOption(name)) {
       if (!takeValue() || !TakeExportOption(name, value, cl.exportRequest, error)) return false;
     } else {
-      error = "unknown option " + a;
+      // Mended: cut when long, as the values above are; an argument can be
+      // 128 KB.
+      error = "unknown option " + cp866::ForMessage(a, false);
       return false;
     }
   }

@@ -30,4 +30,16 @@ std::string ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string ForMessage(std::string_view utf8, bool quoted, std::size_t maxChars) {
+  const std::string quote = quoted ? "'" : "";
+  std::size_t end = 0, chars = 0;
+  while (end < utf8.size() && chars < maxChars) {
+    DecodeUtf8(utf8.data(), utf8.size(), end);
+    ++chars;
+  }
+  if (end == utf8.size()) return quote + std::string(utf8) + quote;
+  return quote + std::string(utf8.substr(0, end)) + "..." + quote + " (" +
+         std::to_string(utf8.size()) + " bytes)";
+}
+
 }  // namespace cp866

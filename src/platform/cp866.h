@@ -92,6 +92,12 @@ inline constexpr auto kEncoded = Encode<L>();
 std::string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::string_view cp866);
 
+// Host text (UTF-8) as a message repeats what it was given, in quotes or
+// not. A text of more than maxChars characters keeps its first maxChars and
+// says how many bytes it had, so that no message echoes a huge argument
+// whole.
+std::string ForMessage(std::string_view utf8, bool quoted, std::size_t maxChars = 40);
+
 }  // namespace cp866
 
 template <cp866::Utf8Literal L>

@@ -186,7 +186,9 @@ bool Parse(std::string_view text, std::vector<Token>& out, std::string* error) {
     const std::string_view tok = text.substr(i, j - i);
     Token t;
     if (!ParseToken(tok, t)) {
-      if (error) *error = "--keys: unknown token '" + std::string(tok) + "'";
+      // Mended: a long token is cut in the message (one of 131 KB was
+      // echoed whole).
+      if (error) *error = "--keys: unknown token " + cp866::ForMessage(tok, true);
       return false;
     }
     if (t.kind == Kind::Shot) {

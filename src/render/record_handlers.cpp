@@ -91,6 +91,7 @@ void drawPolygon() {
 
   PlotCanvas& canvas = Canvas();
   canvas.PolygonBegin();
+  uint32_t drawn = 0;
   // The record ends at its end pair; one cut off by the end of the file ends
   // with the budget, since beyond the end no end pair ever comes.
   while (!BudgetUsedUp()) {
@@ -109,7 +110,12 @@ void drawPolygon() {
       if (reader.bytesLeft < 0) break;  // the pair's second word lies beyond the end
       const int16_t x = static_cast<int16_t>(first), y = static_cast<int16_t>(second);
       if (listing) ListPolygonVertex(x, y);
-      canvas.PolygonVertex(x, y);
+      // Mended: a polygon without its end pair kept every pair of the rest
+      // of the file (gigabytes of vertices for a large file).
+      if (drawn < kMaxPolygonVertices) {
+        canvas.PolygonVertex(x, y);
+        ++drawn;
+      }
     }
   }
   canvas.PolygonEnd();

@@ -37,6 +37,12 @@ void drawColor();
 void drawSegment();
 void drawRect();
 void drawFilledRect();
+// The most vertices of one polygon handed to the canvas. The largest pour of
+// a real board has some thousands, so any of them fits many times over; the
+// cap bounds the screen's vertex store at 8 MB of pixels whatever the file.
+// Pairs past it are read and listed, not drawn, so the records after the
+// polygon stay in step.
+inline constexpr uint32_t kMaxPolygonVertices = uint32_t{1} << 20;
 void drawPolygon();
 void drawCircle();
 void drawArc();
