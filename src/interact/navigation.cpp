@@ -80,8 +80,8 @@ int64_t PanDistance(int32_t low, int32_t high) {
 // unchanged. Mended: a window of no width (or a plot of none) gives no
 // usable zoom, and the one in force is kept rather than an infinite one.
 void AdoptSelectionZoom(double& zoom) {
-  const double q = (static_cast<double>(view.plotRight) - view.plotLeft) /
-                   (static_cast<double>(view.viewRight) - view.viewLeft);
+  const double shown = static_cast<double>(view.viewRight) - view.viewLeft;
+  const double q = shown != 0 ? (static_cast<double>(view.plotRight) - view.plotLeft) / shown : 0;
   if (std::isfinite(q) && q != 0) {
     view.selectionZoom = q;
     zoom = q;

@@ -24,8 +24,9 @@ constexpr int kCrossHalf = 10;   // keyboard crosshair
 constexpr int kBandCross = 5;    // mark at the band's moving corner
 constexpr int kMinBand = 5;      // a band must be wider and taller than this
 
-double ScreenToDrawingX(int x) { return (x - view.areaLeft) / xform.kx + xform.originX; }
-double ScreenToDrawingY(int y) { return xform.originY - (y - view.areaTop) / xform.ky; }
+// Through FromPixel, which divides by no zero factor.
+double ScreenToDrawingX(int x) { return FromPixel(x, view.areaTop).x; }
+double ScreenToDrawingY(int y) { return FromPixel(view.areaLeft, y).y; }
 
 // Whole number, right-aligned in at least 6 characters.
 std::string Number(double v) {
