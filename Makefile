@@ -81,35 +81,57 @@ test-san: deps deps-san
 	cmake --build "$(BUILD)-san" -j $(JOBS)
 	cd "$(BUILD)-san" && ctest --output-on-failure -j $(JOBS)
 
-# The libFuzzer target on the whole drawing path: replays the saved corpus
-# under the sanitizers, then fuzzes for FUZZ_SECONDS with a per-input time
-# limit (FUZZ_JOBS > 1 fuzzes in that many processes). A crash, a hang or an
-# input whose drawing work exceeds its limit fails; its input is left in
-# $(BUILD)-fuzz/ as crash-*, timeout-* or oom-*.
-FUZZ_SECONDS ?= 180
+# The fuzz targets (fuzz/CMakeLists.txt): every saved input of each is
+# replayed under the sanitizers, then each fuzzes for its number of seconds
+# with a per-input time limit (FUZZ_JOBS > 1 fuzzes in that many processes):
+#   plot     the whole program on a plot file and a few view commands
+#   records  the reader, the record handlers and the listing alone
+#   script   the whole program on small plots and random --keys scripts
+# A crash, a hang, a sanitizer report or a broken check of the target fails;
+# the input is left in $(BUILD)-fuzz/ as <target>-crash-*, -timeout-* or -oom-*.
+FUZZ_SECONDS         ?= 180
+FUZZ_RECORDS_SECONDS ?= 90
+FUZZ_SCRIPT_SECONDS  ?= 90
 FUZZ_JOBS    ?= 1
 FUZZ_MAX_LEN ?= 1024
-FUZZ_FLAGS   := -timeout=10 -rss_limit_mb=2048 -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/plot.dict \
-                -artifact_prefix="$(BUILD)-fuzz/" -print_final_stats=1
+FUZZ_SCRIPT_MAX_LEN ?= 256
+# The targets' own watchdog ends an input after 10 s; libFuzzer's limit is
+# the backstop.
+FUZZ_FLAGS   = -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$(BUILD)-fuzz/$(1)-" \
+               -print_final_stats=1 \
+               $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS),-reload=0)
+FUZZ_TARGETS := plot_fuzz plot_replay records_fuzz records_replay script_fuzz script_replay
 fuzz: fuzz-build
 	"$(BUILD)-fuzz/fuzz/plot_replay" fuzz/corpus fuzz/seeds
-	mkdir -p "$(BUILD)-fuzz/corpus"
-	"$(BUILD)-fuzz/fuzz/plot_fuzz" -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS) \
-	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS),-reload=0) \
+	"$(BUILD)-fuzz/fuzz/records_replay" fuzz/corpus-records fuzz/corpus fuzz/seeds
+	"$(BUILD)-fuzz/fuzz/script_replay" fuzz/corpus-script fuzz/seeds-script
+	"$(BUILD)-fuzz/fuzz/script_replay" --random 182 14 96
+	mkdir -p "$(BUILD)-fuzz/corpus" "$(BUILD)-fuzz/corpus-records" "$(BUILD)-fuzz/corpus-script"
+	"$(BUILD)-fuzz/fuzz/plot_fuzz" -max_total_time=$(FUZZ_SECONDS) $(call FUZZ_FLAGS,plot) \
+	  -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/plot.dict \
 	  "$(BUILD)-fuzz/corpus" fuzz/corpus fuzz/seeds
+	"$(BUILD)-fuzz/fuzz/records_fuzz" -max_total_time=$(FUZZ_RECORDS_SECONDS) $(call FUZZ_FLAGS,records) \
+	  -max_len=$(FUZZ_MAX_LEN) -dict=fuzz/plot.dict \
+	  "$(BUILD)-fuzz/corpus-records" fuzz/corpus-records fuzz/corpus fuzz/seeds
+	"$(BUILD)-fuzz/fuzz/script_fuzz" -max_total_time=$(FUZZ_SCRIPT_SECONDS) $(call FUZZ_FLAGS,script) \
+	  -max_len=$(FUZZ_SCRIPT_MAX_LEN) -len_control=0 \
+	  "$(BUILD)-fuzz/corpus-script" fuzz/corpus-script fuzz/seeds-script
 
 fuzz-build: deps deps-san
 	CXX=clang++ cmake -S . -B "$(BUILD)-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLTVIEW_FUZZ=ON -DPLTVIEW_BENCH=OFF
-	cmake --build "$(BUILD)-fuzz" -j $(JOBS) --target plot_fuzz plot_replay
+	cmake --build "$(BUILD)-fuzz" -j $(JOBS) --target $(FUZZ_TARGETS)
 
-# Shrinks a failing input into the regression corpus:
-#   make fuzz-minimize INPUT=build-fuzz/crash-... NAME=short-description
+# Shrinks a failing input into the regression corpus of its target:
+#   make fuzz-minimize INPUT=build-fuzz/plot-crash-... NAME=short-description
+#   make fuzz-minimize TARGET=records INPUT=... NAME=...  (records, script)
+TARGET ?= plot
+FUZZ_CORPUS = fuzz/corpus$(if $(filter-out plot,$(TARGET)),-$(TARGET))
 fuzz-minimize: fuzz-build
-	@test -n "$(INPUT)" -a -n "$(NAME)" || { echo "usage: make fuzz-minimize INPUT=file NAME=name"; exit 2; }
-	"$(BUILD)-fuzz/fuzz/plot_fuzz" -minimize_crash=1 -runs=20000 -timeout=10 \
-	  -exact_artifact_path=fuzz/corpus/$(NAME) $(INPUT) || true
-	@test -s fuzz/corpus/$(NAME) || cp $(INPUT) fuzz/corpus/$(NAME)
-	"$(BUILD)-fuzz/fuzz/plot_replay" -v fuzz/corpus/$(NAME) || true
+	@test -n "$(INPUT)" -a -n "$(NAME)" || { echo "usage: make fuzz-minimize [TARGET=plot|records|script] INPUT=file NAME=name"; exit 2; }
+	"$(BUILD)-fuzz/fuzz/$(TARGET)_fuzz" -minimize_crash=1 -runs=20000 -timeout=20 \
+	  -exact_artifact_path=$(FUZZ_CORPUS)/$(NAME) $(INPUT) || true
+	@test -s $(FUZZ_CORPUS)/$(NAME) || cp $(INPUT) $(FUZZ_CORPUS)/$(NAME)
+	"$(BUILD)-fuzz/fuzz/$(TARGET)_replay" -v $(FUZZ_CORPUS)/$(NAME) || true
 
 bench: build
 	"$(BUILD)/pltview_bench"

@@ -1,13 +1,6 @@
 #include "fuzz_entry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 
 #include "host/run_program.h"
 #include "input/main_program.h"
@@ -93,38 +86,6 @@ const char* const kCommands[] = {
 constexpr std::size_t kCommandCount = sizeof(kCommands) / sizeof(kCommands[0]);
 static_assert(kCommandCount == 64);
 
-constexpr uint64_t kScreenPixels = 640 * 480;
-constexpr uint64_t kScreensPerStep = 8;
-// A word of a text may be two characters of long strokes, one of a wide
-// ring some screen fills of outlines: the bound is for that much.
-constexpr uint64_t kWorkPerWord = 1 << 17;
-
-// The viewer keeps DOS names: a base name of at most 8 characters and a
-// path of at most 40. So each process gets a short directory of its own
-// (parallel fuzzing jobs never share a file) holding short fixed names.
-char workDir[64];
-
-void RemoveWorkDir() {
-  const std::string d = workDir;
-  unlink((d + "/IN.PLT").c_str());
-  unlink((d + "/OUT.LST").c_str());
-  rmdir(workDir);
-}
-
-std::string WorkDir() {
-  if (!*workDir) {
-    const char* env = std::getenv("TMPDIR");
-    std::string base = env && *env ? env : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string d = base + "/pvf" + std::to_string(getpid());
-    if (d.size() > 32) d = "/tmp/pvf" + std::to_string(getpid());
-    if (mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) std::abort();
-    std::snprintf(workDir, sizeof workDir, "%s", d.c_str());
-    std::atexit(RemoveWorkDir);
-  }
-  return workDir;
-}
-
 }  // namespace
 
 std::vector<std::string> OptionsFor(const uint8_t* data, std::size_t size) {
@@ -147,13 +108,9 @@ std::vector<std::string> OptionsFor(const uint8_t* data, std::size_t size) {
 }
 
 Outcome RunOne(const uint8_t* data, std::size_t size) {
-  static const std::string plot = WorkDir() + "/IN.PLT";
-  static const std::string listing = WorkDir() + "/OUT.LST";
+  static const std::string listing = ScratchDir() + "/OUT.LST";
   const std::size_t skip = size < kControlBytes ? size : kControlBytes;
-  FILE* f = std::fopen(plot.c_str(), "wb");
-  if (!f) std::abort();
-  if (size > skip && std::fwrite(data + skip, 1, size - skip, f) != size - skip) std::abort();
-  if (std::fclose(f) != 0) std::abort();
+  const std::string plot = WriteScratch("IN.PLT", data + skip, size - skip);
 
   std::vector<std::string> args = OptionsFor(data, size);
   args.push_back("--");
@@ -173,12 +130,15 @@ Outcome RunOne(const uint8_t* data, std::size_t size) {
   return out;
 }
 
-void SilenceConsole() {
-  const int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) {
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
+Verdict CheckOne(const uint8_t* data, std::size_t size) {
+  const Outcome out = RunOne(data, size);
+  // Any input must end by itself with a drawn screen or a rejected file,
+  // at a cost that follows what it shows.
+  Verdict v;
+  v.ok = out.ok();
+  v.detail = "exit " + std::to_string(out.exitCode) + ", work " + std::to_string(out.work) +
+             " of at most " + std::to_string(out.workLimit);
+  return v;
 }
 
 }  // namespace pvfuzz

@@ -1,11 +1,13 @@
-// One run of the whole viewer on arbitrary bytes: the entry point shared by
-// the libFuzzer target and the plain corpus replay.
+// The whole-program target (plot_fuzz, plot_replay): one run of the viewer
+// on arbitrary bytes, a few view commands and the plot file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "fuzz_target.h"
 
 namespace pvfuzz {
 
@@ -32,8 +34,5 @@ struct Outcome {
 // that grows with something never shown (a huge outline walked off
 // screen, a loop that re-reads nothing) exceeds it.
 Outcome RunOne(const uint8_t* data, std::size_t size);
-
-// Keeps the viewer's console text off the terminal while fuzzing.
-void SilenceConsole();
 
 }  // namespace pvfuzz
