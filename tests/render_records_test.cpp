@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "render_fixture.h"
+#include "render/structure_listing.h"
 
 namespace {
 
@@ -193,6 +196,29 @@ TEST(PolygonRecord, CutOffByTheEndOfTheFileStopsWithTheBudget) {
     EXPECT_EQ(lit.bottom, 60) << oddWord;
     EXPECT_LE(pv::reader.bytesLeft, 0);
   }
+}
+
+// The canvas gets the first kMaxPolygonVertices vertices; the rest are read
+// and listed, and the next record is read in step.
+TEST(PolygonRecord, VerticesPastTheCapAreListedNotDrawn) {
+  Plot p;
+  p.PolygonStart().Vertex(10, Y(10)).Vertex(90, Y(10));
+  for (uint32_t i = 2; i < pv::kMaxPolygonVertices; ++i) p.Vertex(10, Y(90));
+  // Drawn, these would reach x = 300.
+  for (int i = 0; i < 10; ++i) p.Vertex(290 + i, Y(50 + i));
+  p.PolygonFinish().Color(4).FilledRect(5, Y(200), 6, Y(201));
+  renderfix::Begin(p);
+  const std::string listing = renderfix::ScratchPath("cap_listing");
+  pv::listingFile.Rewrite(listing, 20002);
+  pv::view.listingOn = true;
+  renderfix::DrawAll();
+  pv::listingFile.Close();
+  pv::view.listingOn = false;
+  EXPECT_EQ(Lit(), (Box{5, 10, 90, 201, 81 * 82 / 2 + 4}));
+  std::ifstream in(listing, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::remove(listing.c_str());
+  EXPECT_NE(text.find("   299   241"), std::string::npos);  // the last vertex, Y(59)
 }
 
 TEST(CircleRecord, ConcentricOutlines) {
