@@ -203,6 +203,7 @@ TEST_F(BoundsTest, LongArgumentsAreCutInMessages) {
       {{"--headless", "--keys", "PgDn " + huge, plot}, "unknown token '" + head + "...' (131000 bytes)"},
       {{"--headless", "--" + huge, plot}, "unknown option --" + head.substr(2) + "... (131002 bytes)"},
       {{"--scale", huge, plot}, "not '" + head + "...' (131000 bytes)"},
+      {{"--export", "x.svg", "--dpi", huge, plot}, "not '" + head + "...' (131000 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

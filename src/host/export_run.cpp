@@ -12,6 +12,7 @@
 #include "input/run_reset.h"
 #include "input/startup.h"
 #include "input/view_state.h"
+#include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/outputs.h"
 #include "platform/platform.h"
@@ -195,8 +196,8 @@ bool TakeExportOption(const std::string& name, const std::string& value, ExportR
   if (name == "--export") {
     ExportFormat format;
     if (value.empty() || !ExportFormatOf(value, format)) {
-      error = "option --export needs a file ending in .svg, .pdf, .png or .gbr, not '" + value +
-              "'";
+      error = "option --export needs a file ending in .svg, .pdf, .png or .gbr, not " +
+              cp866::ForMessage(value, true);
       return false;
     }
     r.out = value;
@@ -209,7 +210,7 @@ bool TakeExportOption(const std::string& name, const std::string& value, ExportR
         !ParseNumber(std::string_view(value).substr(x + 1), h) || w < 1 || h < 1 ||
         w > kMaxPixelSide || h > kMaxPixelSide || w * h > kMaxPixels) {
       error = "option --size needs WIDTHxHEIGHT in pixels (at most " +
-              std::to_string(kMaxPixelSide) + " a side), not '" + value + "'";
+              std::to_string(kMaxPixelSide) + " a side), not " + cp866::ForMessage(value, true);
       return false;
     }
     r.pixels.width = static_cast<int>(w);
@@ -217,13 +218,15 @@ bool TakeExportOption(const std::string& name, const std::string& value, ExportR
   } else if (name == "--dpi") {
     int64_t dpi = 0;
     if (!ParseNumber(value, dpi) || dpi < 1 || dpi > 100000) {
-      error = "option --dpi needs a whole number of dots per inch, not '" + value + "'";
+      error = "option --dpi needs a whole number of dots per inch, not " +
+              cp866::ForMessage(value, true);
       return false;
     }
     r.pixels.dpi = static_cast<int>(dpi);
   } else if (name == "--colours") {
     if (!ParseNumbers(value, ',', n)) {
-      error = "option --colours needs P-CAD colour numbers such as 2,4, not '" + value + "'";
+      error = "option --colours needs P-CAD colour numbers such as 2,4, not " +
+              cp866::ForMessage(value, true);
       return false;
     }
     LayerSet layers = 0;
@@ -238,7 +241,7 @@ bool TakeExportOption(const std::string& name, const std::string& value, ExportR
     r.layers = layers;
   } else if (name == "--background") {
     if (value != "black" && value != "white") {
-      error = "option --background needs black or white, not '" + value + "'";
+      error = "option --background needs black or white, not " + cp866::ForMessage(value, true);
       return false;
     }
     r.whitePage = value == "white";
@@ -248,13 +251,14 @@ bool TakeExportOption(const std::string& name, const std::string& value, ExportR
     for (std::size_t i = 0; ok && i < n.size(); ++i)
       ok = n[i] >= -kMaxWindowCoordinate && n[i] <= kMaxWindowCoordinate;
     if (!ok) {
-      error = "option --window needs X1,Y1,X2,Y2 in drawing units, not '" + value + "'";
+      error = "option --window needs X1,Y1,X2,Y2 in drawing units, not " +
+              cp866::ForMessage(value, true);
       return false;
     }
     r.window = Box::Around({static_cast<double>(n[0]), static_cast<double>(n[1])},
                            {static_cast<double>(n[2]), static_cast<double>(n[3])});
     if (r.window.Width() <= 0 || r.window.Height() <= 0) {
-      error = "option --window needs a window with an area, not '" + value + "'";
+      error = "option --window needs a window with an area, not " + cp866::ForMessage(value, true);
       return false;
     }
     r.windowGiven = true;
