@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,21 @@ void Watch() {
 
 std::string scratch;
 
+// Folders of processes that ended without their exit handlers (a crash,
+// the watchdog, libFuzzer's own exit) are removed by the next one.
+void RemoveStaleScratch(const std::string& base) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() < 4 || name.compare(0, 3, "pvf") != 0 ||
+        name.find_first_not_of("0123456789", 3) != std::string::npos)
+      continue;
+    const long pid = std::atol(name.c_str() + 3);
+    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      std::filesystem::remove_all(e.path(), ec);
+  }
+}
+
 void RemoveScratch() {
   std::error_code ec;
   std::filesystem::remove_all(scratch, ec);
@@ -74,6 +90,7 @@ const std::string& ScratchDir() {
     // Its paths go into --keys tokens, which end at a blank.
     if (base.find_first_of(" \t\n") != std::string::npos) base = "/tmp";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
+    RemoveStaleScratch(base);
     std::string d = base + "/pvf" + std::to_string(getpid());
     if (mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) std::abort();
     scratch = d;
