@@ -113,6 +113,17 @@ const Fixture kFixtures[] = {
        for (int r = 0; r < 8; ++r)
          p.Text(700 + 1100 * (r % 4), 1000 + 1800 * (r / 4), "Rx9", 280, r, 25 + 8 * (r % 3));
      }},
+    {"after_many_shapes", false,
+     [](Plot& p) {
+       // Past a colour's first few hundred shapes SVG and PDF write wide
+       // bars, rings, discs and arcs as strokes of their width.
+       p.Color(12);
+       for (int i = 0; i < 300; ++i) p.FilledRect(20 * (i % 30), 20 * (i / 30), 20 * (i % 30) + 8, 20 * (i / 30) + 8);
+       p.Segment(700, 50, 1800, 50, 40).Segment(700, 150, 700, 700, 25).Rect(800, 200, 1100, 450, 30);
+       p.Circle(1400, 400, 150, 40).Circle(1700, 400, 10, 60).Circle(200, 900, 0, 90);
+       p.Arc(600, 900, 800, 900, 600, 1100, 30).Arc(1000, 900, 1050, 900, 950, 900, 120);
+       p.Arc(1500, 1000, 1500, 1200, 1300, 1000, 50).FilledRect(1200, 1200, 1800, 1400);
+     }},
     {"everything_in_white", false,
      [](Plot& p) {
        // Before the first colour record: white, the frame's colour.

@@ -111,6 +111,7 @@ class Painter {
     if (screenColour == colour_) return;
     Flush();
     colour_ = screenColour;
+    runShapes_ = 0;
     rgb_ = PictureColour(screenColour, whitePage_);
     for (cairo_t* cr : {fills_, lines_, polygons_}) SetRgb(cr, rgb_);
     for (Group& g : groups_) SetRgb(g.cr, rgb_);
@@ -217,6 +218,7 @@ class Painter {
   };
   // Widths beyond this many are filled as outlines.
   static constexpr std::size_t kMaxGroups = 32;
+  static constexpr int kStrokesAfter = 256;
 
   cairo_t* Context() {
     cairo_t* cr = cairo_create(surface_);
@@ -230,9 +232,11 @@ class Painter {
 
   // The strokes of this width and end, or nullptr when they are filled.
   // Shapes thinner than two hairlines stay fills: some renderers snap thin
-  // strokes to whole pixels (poppler does), which would draw them wider.
+  // strokes to whole pixels (poppler does), which would draw them wider. A
+  // colour's first shapes are filled too: where colours change every few
+  // records, a path per width would cost more than it saves.
   Group* Stroke(double width, bool round) {
-    if (!strokes_ || width < 2 * hairline_) return nullptr;
+    if (!strokes_ || width < 2 * hairline_ || runShapes_ < kStrokesAfter) return nullptr;
     const int64_t key = std::llround(width * 4096) * 2 + (round ? 1 : 0);
     for (Group& g : groups_)
       if (g.key == key) return &g;
@@ -246,9 +250,11 @@ class Painter {
   }
 
   void Gathered(int& count) {
+    ++runShapes_;
     if (++count >= gather_) Flush();
   }
   void Gathered(Group& g) {
+    ++runShapes_;
     if (++g.count >= gather_) {
       cairo_stroke(g.cr);
       g.count = 0;
@@ -269,6 +275,7 @@ class Painter {
   int colour_ = -1;
   uint32_t rgb_ = 0;
   int fillCount_ = 0, lineCount_ = 0;
+  int runShapes_ = 0;  // shapes since the colour changed
   Point lineEnd_;
 };
 
