@@ -1,25 +1,33 @@
-// Drawing passes over a generated board of a million mixed records, at the
-// fitted view, at zoom 8 and at a rubber-band window a thousandth of the
-// plot wide; and wide circles and arcs seen at a high zoom. Counters: records
-// per second, heap allocations per pass, pixels and outline steps per pass.
+// Drawing passes over the synthetic board (bench/board_gen.h), side by side
+// with a plain read of the same file: the fitted view, scrolled, zoom 4, 8
+// and 30, and a rubber-band window of a few pads, on the 640 x 480 and the
+// 640 x 350 screen; the fitted view, zoom 8 and the band also on a board
+// four times as large. And wide circles and arcs seen at a high zoom.
+// Counters: records per second, heap allocations per pass, pixels and
+// outline steps per pass.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
 
 #include "../tests/plot_builder.h"
 #include "../tests/render_fixture.h"
+#include "board_gen.h"
+#include "plain_read.h"
 #include "input/main_program.h"
 #include "input/plot_reader.h"
+#include "input/run_reset.h"
 #include "input/view_state.h"
 #include "input/view_transform.h"
 #include "platform/graph.h"
 #include "platform/platform.h"
 #include "render/record_handlers.h"
 #include "render/stroke_font.h"
+#include "screen/panel_window.h"
 
 // Every heap allocation of the process is counted, so a pass can show that
 // it allocates nothing. (GCC takes the replaced pair for a mismatch once
@@ -41,82 +49,75 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr int kRecords = 1000000;
-constexpr int kPlotW = 32000, kPlotH = 24000;
+constexpr int kLarge = 4 * boardgen::kDefaultRecords;
 
-// Deterministic pseudo-random numbers (a 64-bit LCG).
-struct Random {
-  uint64_t s = 0x9E3779B97F4A7C15ull;
-  int Next(int n) {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<int>((s >> 33) % static_cast<uint64_t>(n));
+// The board of `records` records in the temporary directory, written once
+// per run.
+const std::string& BoardFile(int records) {
+  static std::map<int, std::string> files;
+  auto it = files.find(records);
+  if (it == files.end()) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("pltview_bench_board_" + std::to_string(records) + ".plt"))
+                                 .string();
+    if (!boardgen::WriteBoard(records, path, "")) std::perror(path.c_str());
+    it = files.emplace(records, path).first;
   }
-};
-
-plotbuild::Plot Board(int records) {
-  plotbuild::Plot p;
-  p.bytes.reserve(static_cast<std::size_t>(records) * 16);
-  p.Header(0, 0, kPlotW, kPlotH);
-  Random r;
-  for (int i = 0; i < records; ++i) {
-    const int x = r.Next(kPlotW - 400) + 200, y = r.Next(kPlotH - 400) + 200;
-    switch (r.Next(20)) {
-      case 0: p.Color(1 + r.Next(15)); break;
-      case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-        p.Segment(x, y, x + r.Next(400) - 200, y + r.Next(400) - 200, 8 + r.Next(40));
-        break;
-      case 8: p.Segment(x, y, x + r.Next(600), y, 12); break;
-      case 9: p.Rect(x, y, x + r.Next(300), y + r.Next(300), r.Next(10)); break;
-      case 10: case 11: p.FilledRect(x, y, x + 60, y + 60); break;
-      case 12: case 13: p.Circle(x, y, 15, 30); break;
-      case 14: p.Arc(x, y, x + 100, y, x, y + 100, 8); break;
-      case 15: p.Mask(x, y); break;
-      case 16: case 17:
-        p.Polygon({{{x, y}, {x + 150, y}, {x + 200, y + 100}, {x + 50, y + 180}},
-                   {{x + 60, y + 40}, {x + 100, y + 40}, {x + 80, y + 80}}});
-        break;
-      default: p.Text(x, y, "R12 C7", 60, r.Next(8), 34); break;
-    }
-  }
-  return p;
+  return it->second;
 }
 
-const std::string& BoardFile() {
-  static const std::string path = [] {
-    const std::string p =
-        (std::filesystem::temp_directory_path() / "pltview_bench_board.plt").string();
-    Board(kRecords).Save(p);
-    return p;
-  }();
-  return path;
-}
+enum class View { Fit, Scrolled, Zoom4, Zoom8, Zoom30, Band };
 
-enum class View { Fit, Zoom8, Band1000 };
-
+// The view as the navigation loop leaves it after the first pass: the
+// window of the first pass kept, the scale fitted to it anew.
 void SetView(View v) {
   pv::view.keepView = true;
   pv::view.recomputeScale = true;
+  pv::view.hScroll = pv::view.vScroll = 0.5;
   switch (v) {
     case View::Fit: pv::view.zoom = 1.0; break;
+    case View::Scrolled:  // Shift+Right 15 times, Shift+Up 10 times
+      pv::view.zoom = 1.0;
+      pv::view.hScroll = 0.8;
+      pv::view.vScroll = 0.3;
+      break;
+    case View::Zoom4: pv::view.zoom = 4.0; break;
     case View::Zoom8: pv::view.zoom = 8.0; break;
-    case View::Band1000: {
-      // A window 32 x 24 units in the middle of the plot, as a rubber band
-      // leaves it: the zoom equals the selection's zoom.
-      pv::view.viewLeft = kPlotW / 2;
-      pv::view.viewRight = kPlotW / 2 + kPlotW / 1000;
-      pv::view.viewBottom = kPlotH / 2;
-      pv::view.viewTop = kPlotH / 2 + kPlotH / 1000;
-      pv::view.selectionZoom = 1000.0;
-      pv::view.zoom = 1000.0;
+    case View::Zoom30: pv::view.zoom = 30.0; break;
+    case View::Band: {
+      // 240 x 180 units in the middle of the board, as a rubber band leaves
+      // the window: the zoom is the selection's.
+      constexpr int kW = 240, kH = 180;
+      pv::view.viewLeft = boardgen::kBoardW / 2;
+      pv::view.viewRight = boardgen::kBoardW / 2 + kW;
+      pv::view.viewBottom = boardgen::kBoardH / 2;
+      pv::view.viewTop = boardgen::kBoardH / 2 + kH;
+      pv::view.selectionZoom = static_cast<double>(boardgen::kBoardW) / kW;
+      pv::view.zoom = pv::view.selectionZoom;
       break;
     }
   }
 }
 
-void BM_DrawPass(benchmark::State& state) {
-  const View v = static_cast<View>(state.range(0));
-  const std::string& path = BoardFile();
-  renderfix::PrepareDrawPass(path, std::filesystem::file_size(path));
+// The program's state before its first pass, as the main program leaves
+// it: the main frame drawn (it fixes the DrawingArea of the screen), the
+// viewport on the area, the file as the plot stream.
+void StartProgram(const std::string& path, bool ega) {
+  platform::Options options;
+  options.headless = true;
+  options.ega = ega;
+  std::string error;
+  if (!pv::ResetRun(options, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+  pv::view.graphicsPending = true;
+  pv::PanelWindow(0, 0, 0, 0, "", pv::MainFrame);
+  bgi::setviewport(pv::view.areaLeft, pv::view.areaTop, pv::view.areaRight,
+                   pv::view.areaBottom, true);
+  renderfix::ReadyFirstPass(path, std::filesystem::file_size(path));
+}
+
+void DrawPass(benchmark::State& state, int records, View v, bool ega) {
+  const std::string& path = BoardFile(records);
+  StartProgram(path, ega);
   pv::DrawPass();  // the first pass fits the whole plot and grows the stores
   SetView(v);
   pv::DrawPass();
@@ -127,40 +128,46 @@ void BM_DrawPass(benchmark::State& state) {
     allocs += allocations.load() - a0;
     work += bgi::workcount() - w0;
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  state.SetItemsProcessed(state.iterations() * records);
   state.counters["allocs/pass"] = benchmark::Counter(
       static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
   state.counters["work/pass"] = benchmark::Counter(
       static_cast<double>(work), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_DrawPass)->Arg(0)->ArgName("fit")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPass)->Arg(1)->ArgName("zoom8")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPass)->Arg(2)->ArgName("band1000")->Unit(benchmark::kMillisecond);
 
-// The records alone, after the plot stream has been reopened: the part of
-// a pass that reads and draws the file.
-void BM_DrawRecords(benchmark::State& state) {
-  const std::string& path = BoardFile();
-  renderfix::PrepareDrawPass(path, std::filesystem::file_size(path));
-  pv::DrawPass();
-  SetView(static_cast<View>(state.range(0)));
-  pv::DrawPass();
-  uint64_t allocs = 0;
-  for (auto _ : state) {
-    pv::reader.bytesLeft = pv::startup.fileBytes;
-    pv::reader.stream.Reset();
-    const uint64_t a0 = allocations.load();
-    pv::ReadPlotHeader();
-    pv::ComputeView();
-    pv::RunRecordLoop();
-    allocs += allocations.load() - a0;
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
-  state.counters["allocs/pass"] = benchmark::Counter(
-      static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+void PlainRead(benchmark::State& state, int records) {
+  benchutil::PlainReadPasses(state, BoardFile(records));
 }
-BENCHMARK(BM_DrawRecords)->Arg(0)->ArgName("fit")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawRecords)->Arg(2)->ArgName("band1000")->Unit(benchmark::kMillisecond);
+
+const struct Registrations {
+  Registrations() {
+    struct Named {
+      const char* name;
+      View view;
+    };
+    const Named views[] = {{"fit", View::Fit},     {"scrolled", View::Scrolled},
+                           {"zoom4", View::Zoom4}, {"zoom8", View::Zoom8},
+                           {"zoom30", View::Zoom30}, {"band", View::Band}};
+    for (int records : {boardgen::kDefaultRecords, kLarge}) {
+      const std::string board = records == kLarge ? "4M" : "1M";
+      benchmark::RegisterBenchmark(("PlainRead/" + board).c_str(), PlainRead, records)
+          ->Unit(benchmark::kMillisecond);
+      for (const char* screen : {"vga", "ega"}) {
+        const bool ega = screen[0] == 'e';
+        if (records == kLarge && ega) continue;
+        for (const Named& v : views) {
+          if (records == kLarge && v.view != View::Fit && v.view != View::Zoom8 &&
+              v.view != View::Band)
+            continue;
+          benchmark::RegisterBenchmark(
+              ("DrawPass/" + board + "/" + v.name + "/" + screen).c_str(), DrawPass, records,
+              v.view, ega)
+              ->Unit(benchmark::kMillisecond);
+        }
+      }
+    }
+  }
+} registrations;
 
 // One circle and one arc whose radius and width are thousands of screen
 // widths at the zoom shown: their cost should follow the pixels they

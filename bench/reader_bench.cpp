@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../tests/plot_builder.h"
+#include "plain_read.h"
 #include "input/plot_reader.h"
 #include "input/run_reset.h"
 #include "platform/platform.h"
@@ -71,24 +72,7 @@ void ConsumePolygon() {
   }
 }
 
-void BM_PlainRead(benchmark::State& state) {
-  const std::string& path = BenchFile();
-  const long size = FileSize(path);
-  std::vector<char> data(static_cast<std::size_t>(size));
-  for (auto _ : state) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    std::size_t got = 0;
-    while (got < data.size()) {
-      const ssize_t n = read(fd, data.data() + got, data.size() - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    benchmark::DoNotOptimize(data.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * size);
-}
+void BM_PlainRead(benchmark::State& state) { benchutil::PlainReadPasses(state, BenchFile()); }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_RecordLoop(benchmark::State& state) {

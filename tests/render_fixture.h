@@ -70,6 +70,23 @@ inline void Begin(const plotbuild::Plot& records, double k = 1.0,
   pv::reader.bytesLeft = static_cast<int32_t>(records.bytes.size() & ~std::size_t{1});
 }
 
+// What the main program sets before its first drawing pass, once the
+// DrawingArea is fixed: the aspect ratio, the file at path as the plot
+// stream, the fitted view.
+inline void ReadyFirstPass(const std::string& path, std::size_t bytes) {
+  int xasp = 0, yasp = 0;
+  bgi::getaspectratio(&xasp, &yasp);
+  pv::view.aspectX = static_cast<uint16_t>(xasp);
+  pv::view.aspectY = static_cast<uint16_t>(yasp);
+  pv::startup.fileBytes = static_cast<int32_t>(bytes & ~std::size_t{1});
+  pv::reader.stream.Assign(path, 20002);
+  pv::view.firstPass = true;
+  pv::view.listingOn = false;
+  pv::view.keepView = false;
+  pv::view.recomputeScale = true;
+  pv::view.zoom = 1.0;
+}
+
 // The program's state as the main program leaves it before its first
 // drawing pass (VGA screen, the usual DrawingArea), with the file at path as
 // the plot stream.
@@ -85,17 +102,7 @@ inline void PrepareDrawPass(const std::string& path, std::size_t bytes) {
   pv::view.areaRight = 614;
   pv::view.areaBottom = 455;
   bgi::setviewport(5, 43, 614, 455, true);
-  int xasp = 0, yasp = 0;
-  bgi::getaspectratio(&xasp, &yasp);
-  pv::view.aspectX = static_cast<uint16_t>(xasp);
-  pv::view.aspectY = static_cast<uint16_t>(yasp);
-  pv::startup.fileBytes = static_cast<int32_t>(bytes & ~std::size_t{1});
-  pv::reader.stream.Assign(path, 20002);
-  pv::view.firstPass = true;
-  pv::view.listingOn = false;
-  pv::view.keepView = false;
-  pv::view.recomputeScale = true;
-  pv::view.zoom = 1.0;
+  ReadyFirstPass(path, bytes);
 }
 
 // Reads records as the record loop does, until the budget is used up.
