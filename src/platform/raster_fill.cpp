@@ -1,7 +1,7 @@
 // fillpoly: even-odd scanline fill of the vertex list as one closed
 // contour, over an edge table bucketed by first row and an active edge list,
-// then the outline. Only rows inside the clip rectangle are visited, and the
-// scratch storage grows once and is reused.
+// then the outline. Only the polygon's own rows inside the clip rectangle
+// are visited, and the scratch storage grows once and is reused.
 #include <algorithm>
 #include <vector>
 
@@ -139,7 +139,21 @@ void ColumnPassRow(int64_t y, const std::vector<int>& act, const std::vector<Edg
 void Fill(int n, const pointtype* p, uint8_t colour) {
   const Rect& clip = St().clip;
   if (clip.Empty()) return;
-  const int64_t rows = clip.y1 - clip.y0 + 1;
+  // Only the rows between the polygon's top and bottom vertex are visited
+  // (an edge covers the rows above its lower end), and none at all when its
+  // box misses the clip rectangle: most polygons of a plot are small.
+  int64_t minX = ToScreenX(p[0].x), maxX = minX, minY = ToScreenY(p[0].y), maxY = minY;
+  for (int i = 1; i < n; ++i) {
+    const int64_t x = ToScreenX(p[i].x), y = ToScreenY(p[i].y);
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  if (maxX < clip.x0 || minX > clip.x1) return;
+  const int64_t yLo = std::max(minY, clip.y0), yHi = std::min(maxY - 1, clip.y1);
+  if (yLo > yHi) return;
+  const int64_t rows = yHi - yLo + 1;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<int>& first = scratch.firstOnRow;
   std::vector<int>& act = scratch.active;
@@ -153,8 +167,8 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
   act.clear();
   first.assign(static_cast<size_t>(rows), -1);
   leftFlips.assign(static_cast<size_t>(rows) + 1, 0);
-  int64_t lastStart = clip.y0;
-  int64_t lastFlip = clip.y0;
+  int64_t lastStart = yLo;
+  int64_t lastFlip = yLo;
 
   for (int i = 0; i < n; ++i) {
     const pointtype& a0 = p[i];
@@ -166,13 +180,13 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
       std::swap(ax, bx);
       std::swap(ay, by);
     }
-    const int64_t yTop = std::max(ay, clip.y0);
-    if (by <= yTop || yTop > clip.y1) continue;
+    const int64_t yTop = std::max(ay, yLo);
+    if (by <= yTop || yTop > yHi) continue;
     ++St().work;
     if (std::max(ax, bx) < clip.x0) {
-      const int64_t yStop = std::min(by, clip.y1 + 1);
-      leftFlips[static_cast<size_t>(yTop - clip.y0)] ^= 1;
-      leftFlips[static_cast<size_t>(yStop - clip.y0)] ^= 1;
+      const int64_t yStop = std::min(by, yHi + 1);
+      leftFlips[static_cast<size_t>(yTop - yLo)] ^= 1;
+      leftFlips[static_cast<size_t>(yStop - yLo)] ^= 1;
       lastFlip = std::max(lastFlip, yStop);
       continue;
     }
@@ -188,23 +202,23 @@ void Fill(int n, const pointtype* p, uint8_t colour) {
     e.x = ax + q;
     e.rem = static_cast<int64_t>(num - __int128(q) * e.den);
     lastStart = std::max(lastStart, yTop);
-    const size_t row = static_cast<size_t>(yTop - clip.y0);
+    const size_t row = static_cast<size_t>(yTop - yLo);
     e.next = first[row];
     first[row] = static_cast<int>(edges.size());
     edges.push_back(e);
   }
-  if (edges.empty() && lastFlip == clip.y0) return;
+  if (edges.empty() && lastFlip == yLo) return;
 
   bool startsInside = false;
   const int64_t width = clip.x1 - clip.x0 + 1;
-  for (int64_t y = clip.y0; y <= clip.y1; ++y) {
-    startsInside ^= leftFlips[static_cast<size_t>(y - clip.y0)] != 0;
+  for (int64_t y = yLo; y <= yHi; ++y) {
+    startsInside ^= leftFlips[static_cast<size_t>(y - yLo)] != 0;
     // Drop the edges that end above this row.
     act.erase(std::remove_if(act.begin(), act.end(),
                              [&](int k) { return edges[k].yEnd <= y; }),
               act.end());
     incoming.clear();
-    for (int k = first[static_cast<size_t>(y - clip.y0)]; k >= 0;
+    for (int k = first[static_cast<size_t>(y - yLo)]; k >= 0;
          k = edges[k].next)
       incoming.push_back(k);
     const size_t crossings = act.size() + incoming.size();
