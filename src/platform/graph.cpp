@@ -102,7 +102,10 @@ void Walk(LineWalk w) {
 void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
           uint16_t pattern, bool skipLast) {
   const Rect& r = g_state.clip;
-  if (r.Empty()) return;
+  // Every pixel lies in the box of the end points.
+  if (std::max(x1, x2) < r.x0 || std::min(x1, x2) > r.x1 || std::max(y1, y2) < r.y0 ||
+      std::min(y1, y2) > r.y1 || r.Empty())
+    return;
   const int64_t dx = x2 - x1, dy = y2 - y1;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   // Walk along the major axis u; the minor axis v follows the rounded
