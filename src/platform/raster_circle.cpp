@@ -27,6 +27,8 @@ constexpr int64_t kExactLimit = int64_t(1) << 31;
 // Beyond this radius the outline lies outside any screen an int centre
 // can have.
 constexpr int64_t kRadiusLimit = int64_t(1) << 32;
+// Semi-axes below this walk their runs in 64 bits whatever their ratio.
+constexpr int64_t kSmallWalk = int64_t(1) << 14;
 
 uint64_t ISqrt(U s) {
   uint64_t u = static_cast<uint64_t>(std::sqrt(static_cast<long double>(s)));
@@ -122,6 +124,7 @@ struct Outline {
   Piece pieces[2];
   int pieceCount = 0;
   bool full = true;
+  bool inside = false;  // the whole outline lies in the clip rectangle
 };
 
 // Angle in degrees (0 right, 90 up, counter-clockwise) of quadrant offset
@@ -185,7 +188,8 @@ void WalkRun(const Outline& o, int k, bool isA, int64_t t0, int64_t t1) {
   const int64_t sy = (k == 0 || k == 1) ? 1 : -1;  // +1: up the screen
   Screen& s = Scr();
   const int64_t w = s.width;
-  int64_t f = run.F(t0);
+  // On the axis the run starts at its full height.
+  int64_t f = t0 == 0 && run.exact ? run.q : run.F(t0);
   St().work += static_cast<uint64_t>(t1 - t0 + 1);
   if (!run.exact) {
     for (int64_t t = t0; t <= t1; ++t) {
@@ -196,19 +200,22 @@ void WalkRun(const Outline& o, int k, bool isA, int64_t t0, int64_t t1) {
     return;
   }
   // A round outline of moderate size divides the error term by p^2 and
-  // walks in 64 bits.
+  // walks in 64 bits; so does a squeezed one of a few thousand pixels,
+  // whose error terms stay below 2^60.
   if (run.p == run.q && run.p < (int64_t(1) << 30)) {
     WalkExact<int64_t>(o, run, k, isA, t0, t1, f, 1, 4);
+  } else if (std::max(run.p, run.q) < kSmallWalk) {
+    WalkExact<int64_t>(o, run, k, isA, t0, t1, f, run.p * run.p, 4 * run.q * run.q);
   } else {
     WalkExact<I>(o, run, k, isA, t0, t1, f, I(run.p) * run.p,
                  I(4) * run.q * run.q);
   }
 }
 
-// The visible part of one run in quadrant k, cut to the arc's pieces.
-void DrawRun(const Outline& o, int k, bool isA) {
+// The part lo..hi of a run that lies in the clip rectangle (lo > hi when
+// none does).
+void VisiblePart(const Outline& o, const Run& run, int k, bool isA, int64_t& lo, int64_t& hi) {
   const Rect& c = St().clip;
-  const Run& run = isA ? o.runA : o.runB;
   const int64_t sx = (k == 0 || k == 3) ? 1 : -1;
   const int64_t sy = (k == 0 || k == 1) ? 1 : -1;
   // Direct bounds on t (its own axis) and bounds on F (the other axis).
@@ -232,19 +239,23 @@ void DrawRun(const Outline& o, int k, bool isA) {
     axis(o.cx, sx, c.x0, c.x1, flo, fhi);
   }
   const int64_t fmin = isA ? o.endA : o.endB, fmax = run.q;
-  if (std::max(flo, fmin) > std::min(fhi, fmax)) return;
-  int64_t lo = std::max<int64_t>(0, dlo), hi = std::min(run.tmax, dhi);
+  if (std::max(flo, fmin) > std::min(fhi, fmax)) {
+    lo = 1;
+    hi = 0;
+    return;
+  }
+  lo = std::max<int64_t>(0, dlo);
+  hi = std::min(run.tmax, dhi);
   if (lo > hi) return;
   // F falls as t grows.
   lo = FirstTrue(lo, hi, run.Guess(fhi + 0.5L),
                  [&](int64_t t) { return run.F(t) <= fhi; });
   hi = FirstTrue(lo, hi, run.Guess(flo - 0.5L),
                  [&](int64_t t) { return run.F(t) < flo; }) - 1;
-  if (lo > hi) return;
-  if (o.full) {
-    WalkRun(o, k, isA, lo, hi);
-    return;
-  }
+}
+
+// The pixels of run part lo..hi that lie in the arc's pieces.
+void ArcParts(const Outline& o, const Run& run, int k, bool isA, int64_t lo, int64_t hi) {
   // Angles along the run: run A starts on the vertical axis, run B on the
   // horizontal one; quadrants 1 and 3 mirror the direction.
   const bool rising = isA == (k == 1 || k == 3);
@@ -278,17 +289,41 @@ void DrawRun(const Outline& o, int k, bool isA) {
   }
 }
 
-void DrawOutline(int64_t cx, int64_t cy, int64_t r, const Piece* pieces,
+// The visible part of one run in quadrant k, cut to the arc's pieces.
+void DrawRun(const Outline& o, int k, bool isA) {
+  const Run& run = isA ? o.runA : o.runB;
+  int64_t lo = 0, hi = run.tmax;
+  if (!o.inside) VisiblePart(o, run, k, isA, lo, hi);
+  if (lo > hi) return;
+  if (o.full) {
+    WalkRun(o, k, isA, lo, hi);
+    return;
+  }
+  ArcParts(o, run, k, isA, lo, hi);
+}
+
+struct Aspect {
+  int x = 10000, y = 10000;
+  // The vertical semi-axis of radius r.
+  int64_t Minor(int64_t r) const { return static_cast<int64_t>(I(r) * x / y); }
+};
+
+Aspect ScreenAspect() {
+  Aspect asp;
+  getaspectratio(&asp.x, &asp.y);
+  return asp;
+}
+
+void DrawOutline(int64_t cx, int64_t cy, int64_t r, Aspect asp, const Piece* pieces,
                  int pieceCount, bool full) {
   const Rect& c = St().clip;
   if (r < 0 || r > kRadiusLimit || c.Empty()) return;
-  int xasp = 10000, yasp = 10000;
-  getaspectratio(&xasp, &yasp);
-  const int64_t a = r, b = static_cast<int64_t>(I(r) * xasp / yasp);
+  const int64_t a = r, b = asp.Minor(r);
   ++St().work;
   // Wholly beside the clip rectangle.
   if (cx + a < c.x0 || cx - a > c.x1 || cy + b < c.y0 || cy - b > c.y1) return;
   Outline o;
+  o.inside = cx - a >= c.x0 && cx + a <= c.x1 && cy - b >= c.y0 && cy + b <= c.y1;
   o.cx = cx;
   o.cy = cy;
   o.a = a;
@@ -315,15 +350,15 @@ void DrawOutline(int64_t cx, int64_t cy, int64_t r, const Piece* pieces,
     return;
   }
   // Wholly around the clip rectangle: every corner well inside the ellipse.
-  if (a > 4 && b > 4) {
-    bool inside = true;
+  if (!o.inside && a > 4 && b > 4) {
+    bool around = true;
     const long double ia = static_cast<long double>(a - 2), ib = static_cast<long double>(b - 2);
     for (int64_t x : {c.x0, c.x1})
       for (int64_t y : {c.y0, c.y1}) {
         const long double u = (x - cx) / ia, v = (y - cy) / ib;
-        inside = inside && u * u + v * v < 1;
+        around = around && u * u + v * v < 1;
       }
-    if (inside) return;
+    if (around) return;
   }
   const bool exact = a <= kExactLimit && b <= kExactLimit;
   const long double la = static_cast<long double>(a), lb = static_cast<long double>(b);
@@ -353,11 +388,9 @@ int ArcPieces(int stangle, int endangle, Piece* out) {
 }
 
 // Radii whose outline can touch the clip rectangle, around centre (cx, cy).
-void ReachableRadii(int64_t cx, int64_t cy, int64_t& lo, int64_t& hi) {
+void ReachableRadii(int64_t cx, int64_t cy, Aspect asp, int64_t& lo, int64_t& hi) {
   const Rect& c = St().clip;
-  int xasp = 10000, yasp = 10000;
-  getaspectratio(&xasp, &yasp);
-  const long double k = static_cast<long double>(xasp) / yasp;
+  const long double k = static_cast<long double>(asp.x) / asp.y;
   // Distance in radius units: the vertical offset counts 1/k.
   const auto dist = [k](long double x, long double y) {
     return std::sqrt(x * x + (y / k) * (y / k));
@@ -375,27 +408,35 @@ void ReachableRadii(int64_t cx, int64_t cy, int64_t& lo, int64_t& hi) {
 void Family(int x, int y, long rfrom, long rto, const Piece* pieces,
             int count) {
   Touch();
-  if (St().clip.Empty() || rto < 0 || rfrom > rto) return;
+  const Rect& c = St().clip;
+  if (c.Empty() || rto < 0 || rfrom > rto) return;
   const int64_t cx = ToScreenX(x), cy = ToScreenY(y);
-  int64_t lo, hi;
-  ReachableRadii(cx, cy, lo, hi);
+  const Aspect asp = ScreenAspect();
+  // Every outline lies in the box of the largest: when that misses the
+  // clip rectangle, so do all; when it lies inside, every radius shows and
+  // none needs searching for.
+  const int64_t a = std::min<int64_t>(rto, kRadiusLimit), b = asp.Minor(a);
+  if (cx + a < c.x0 || cx - a > c.x1 || cy + b < c.y0 || cy - b > c.y1) return;
+  int64_t lo = 0, hi = a;
+  if (cx - a < c.x0 || cx + a > c.x1 || cy - b < c.y0 || cy + b > c.y1)
+    ReachableRadii(cx, cy, asp, lo, hi);
   lo = std::max<int64_t>({lo, rfrom, 0});
   hi = std::min<int64_t>({hi, rto, kRadiusLimit});
-  for (int64_t r = lo; r <= hi; ++r) DrawOutline(cx, cy, r, pieces, count, count == 0);
+  for (int64_t r = lo; r <= hi; ++r) DrawOutline(cx, cy, r, asp, pieces, count, count == 0);
 }
 
 }  // namespace
 
 void circle(int x, int y, long radius) {
   Touch();
-  DrawOutline(ToScreenX(x), ToScreenY(y), radius, nullptr, 0, true);
+  DrawOutline(ToScreenX(x), ToScreenY(y), radius, ScreenAspect(), nullptr, 0, true);
 }
 
 void arc(int x, int y, int stangle, int endangle, long radius) {
   Touch();
   Piece pieces[2];
   const int n = ArcPieces(stangle, endangle, pieces);
-  DrawOutline(ToScreenX(x), ToScreenY(y), radius, pieces, n, n == 0);
+  DrawOutline(ToScreenX(x), ToScreenY(y), radius, ScreenAspect(), pieces, n, n == 0);
 }
 
 void circles(int x, int y, long rfrom, long rto) {
