@@ -29,37 +29,14 @@ Screen MakeScreen() {
   return s;
 }
 
+}  // namespace
+
 Screen g_screen = MakeScreen();
 State g_state;
 
-}  // namespace
-
-State& St() { return g_state; }
-Screen& Scr() { return g_screen; }
-
-uint16_t LinePattern() {
-  switch (g_state.lineStyle) {
-    case DOTTED_LINE: return 0xCCCC;
-    case CENTER_LINE: return 0xFC78;
-    case DASHED_LINE: return 0xF8F8;
-    case USERBIT_LINE: return static_cast<uint16_t>(g_state.userPattern);
-    default: return 0xFFFF;
-  }
-}
-
-void Span(int64_t y, int64_t x0, int64_t x1, uint8_t c, int mode,
-          uint16_t pattern, int64_t phase) {
-  const Rect& r = g_state.clip;
-  if (y < r.y0 || y > r.y1) return;
-  if (x0 > x1) std::swap(x0, x1);
-  const int64_t a = std::max(x0, r.x0), b = std::min(x1, r.x1);
-  if (a > b) return;
+void PatternSpan(int64_t y, int64_t a, int64_t b, uint8_t c, int mode, uint16_t pattern,
+                 int64_t phase) {
   uint8_t* row = g_screen.pixels + y * g_screen.width;
-  if (pattern == 0xFFFF && mode == COPY_PUT) {
-    std::memset(row + a, c, static_cast<size_t>(b - a + 1));
-    g_state.work += static_cast<uint64_t>(b - a + 1);
-    return;
-  }
   for (int64_t x = a; x <= b; ++x) {
     if (pattern != 0xFFFF && !((pattern >> (15 - ((x - phase) & 15))) & 1))
       continue;

@@ -3,7 +3,10 @@
 // src/platform.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "platform/graph.h"
 
@@ -43,8 +46,13 @@ struct State {
   uint64_t work = 0;
 };
 
-State& St();
-Screen& Scr();
+// The one screen and drawing state, defined in graph.cpp. Reached through
+// inline accessors, so that the pixel loops of every file keep them in
+// registers instead of calling for them.
+extern State g_state;
+extern Screen g_screen;
+inline State& St() { return g_state; }
+inline Screen& Scr() { return g_screen; }
 
 // Screen x/y of a viewport-relative coordinate.
 inline int64_t ToScreenX(int x) { return St().vpLeft + x; }
@@ -53,7 +61,15 @@ inline int64_t ToScreenY(int y) { return St().vpTop + y; }
 inline void Touch() { ++St().version; }
 
 // The 16-bit pattern of the current line style.
-uint16_t LinePattern();
+inline uint16_t LinePattern() {
+  switch (g_state.lineStyle) {
+    case DOTTED_LINE: return 0xCCCC;
+    case CENTER_LINE: return 0xFC78;
+    case DASHED_LINE: return 0xF8F8;
+    case USERBIT_LINE: return static_cast<uint16_t>(g_state.userPattern);
+    default: return 0xFFFF;
+  }
+}
 
 // One pixel, already known to lie inside the clip rectangle.
 inline void Plot(int64_t x, int64_t y, uint8_t c, int mode) {
@@ -65,8 +81,22 @@ inline void Plot(int64_t x, int64_t y, uint8_t c, int mode) {
 
 // Horizontal run x0..x1 of row y, cut to the clip rectangle. With a pattern
 // other than 0xFFFF, pixel x is drawn when bit 15 - ((x - phase) & 15) is set.
-void Span(int64_t y, int64_t x0, int64_t x1, uint8_t c, int mode,
-          uint16_t pattern = 0xFFFF, int64_t phase = 0);
+void PatternSpan(int64_t y, int64_t a, int64_t b, uint8_t c, int mode, uint16_t pattern,
+                 int64_t phase);
+inline void Span(int64_t y, int64_t x0, int64_t x1, uint8_t c, int mode,
+                 uint16_t pattern = 0xFFFF, int64_t phase = 0) {
+  const Rect& r = g_state.clip;
+  if (y < r.y0 || y > r.y1) return;
+  if (x0 > x1) std::swap(x0, x1);
+  const int64_t a = std::max(x0, r.x0), b = std::min(x1, r.x1);
+  if (a > b) return;
+  if (pattern != 0xFFFF || mode != COPY_PUT) {
+    PatternSpan(y, a, b, c, mode, pattern, phase);
+    return;
+  }
+  std::memset(g_screen.pixels + y * g_screen.width + a, c, static_cast<size_t>(b - a + 1));
+  g_state.work += static_cast<uint64_t>(b - a + 1);
+}
 
 // Pixels of the line from (x1, y1) to (x2, y2) in screen coordinates that
 // lie inside the clip rectangle: exactly those the unclipped line has
