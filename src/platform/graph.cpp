@@ -76,42 +76,13 @@ void Walk(LineWalk w) {
 
 }  // namespace
 
-namespace {
-
-void RunWalk(const LineWalk& walk, int mode) {
-  if (mode == XOR_PUT) {
-    if (walk.pattern == 0xFFFF) Walk<true, false>(walk);
-    else Walk<true, true>(walk);
-  } else {
-    if (walk.pattern == 0xFFFF) Walk<false, false>(walk);
-    else Walk<false, true>(walk);
-  }
-  g_state.work += static_cast<uint64_t>(walk.count);
-}
-
-}  // namespace
-
-void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
-          uint16_t pattern, bool skipLast) {
+void ClippedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
+                 uint16_t pattern, bool skipLast) {
   const Rect& r = g_state.clip;
-  // Every pixel lies in the box of the end points: when that lies in the
-  // clip rectangle (as most lines of a plot at fit do), the line is walked
-  // whole from its first pixel, with nothing to cut; when it misses (as
-  // most lines of a zoomed plot do), nothing is drawn.
   const int64_t xlo = std::min(x1, x2), xhi = std::max(x1, x2);
   const int64_t ylo = std::min(y1, y2), yhi = std::max(y1, y2);
-  if (xlo >= r.x0 && xhi <= r.x1 && ylo >= r.y0 && yhi <= r.y1) {
-    const int64_t adx = xhi - xlo, ady = yhi - ylo;
-    const bool xMajor = adx >= ady;
-    const int64_t n = xMajor ? adx : ady, m = xMajor ? ady : adx;
-    const int64_t count = skipLast ? n : n + 1;
-    if (count == 0) return;
-    const int64_t w = g_screen.width;
-    const int64_t sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
-    const int64_t du = xMajor ? sx : sy * w, dv = xMajor ? sy * w : sx;
-    RunWalk({g_screen.pixels + y1 * w + x1, du, dv, n, 2 * n, 2 * m, 0, count, c, pattern}, mode);
-    return;
-  }
+  // Every pixel lies in the box of the end points: when that misses the
+  // clip rectangle (as most lines of a zoomed plot do), nothing is drawn.
   if (xhi < r.x0 || xlo > r.x1 || yhi < r.y0 || ylo > r.y1 || r.Empty()) return;
   const int64_t dx = x2 - x1, dy = y2 - y1;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -186,15 +157,19 @@ void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
   const int64_t u = u0 + su * lo, v = v0 + sv * q;
   uint8_t* p = g_screen.pixels + (xMajor ? v * w + u : u * w + v);
   const int64_t du = xMajor ? su : su * w, dv = xMajor ? sv * w : sv;
-  RunWalk({p, du, dv, rem, 2 * n, 2 * m, lo, hi - lo + 1, c, pattern}, mode);
+  const LineWalk walk{p, du, dv, rem, 2 * n, 2 * m, lo, hi - lo + 1, c, pattern};
+  if (mode == XOR_PUT) {
+    if (pattern == 0xFFFF) Walk<true, false>(walk);
+    else Walk<true, true>(walk);
+  } else {
+    if (pattern == 0xFFFF) Walk<false, false>(walk);
+    else Walk<false, true>(walk);
+  }
+  g_state.work += static_cast<uint64_t>(hi - lo + 1);
 }
 
-void StyledLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c,
-                int mode, bool skipLast) {
-  const uint16_t pattern = LinePattern();
-  Line(x1, y1, x2, y2, c, mode, pattern, skipLast);
-  if (g_state.thickness != THICK_WIDTH) return;
-  // Thick lines: one more line on each side, across the major axis.
+void ThickSides(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
+                uint16_t pattern, bool skipLast) {
   if (std::llabs(x2 - x1) >= std::llabs(y2 - y1)) {
     Line(x1, y1 - 1, x2, y2 - 1, c, mode, pattern, skipLast);
     Line(x1, y1 + 1, x2, y2 + 1, c, mode, pattern, skipLast);

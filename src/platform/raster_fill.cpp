@@ -136,22 +136,13 @@ void ColumnPassRow(int64_t y, const std::vector<int>& act, const std::vector<Edg
   if (runStart >= 0) Span(y, runStart, clip.x1, colour, COPY_PUT);
 }
 
-void Fill(int n, const pointtype* p, uint8_t colour) {
+// box: the screen rectangle round the vertices.
+void Fill(int n, const pointtype* p, const Rect& box, uint8_t colour) {
   const Rect& clip = St().clip;
-  if (clip.Empty()) return;
   // Only the rows between the polygon's top and bottom vertex are visited
-  // (an edge covers the rows above its lower end), and none at all when its
-  // box misses the clip rectangle: most polygons of a plot are small.
-  int64_t minX = ToScreenX(p[0].x), maxX = minX, minY = ToScreenY(p[0].y), maxY = minY;
-  for (int i = 1; i < n; ++i) {
-    const int64_t x = ToScreenX(p[i].x), y = ToScreenY(p[i].y);
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  }
-  if (maxX < clip.x0 || minX > clip.x1) return;
-  const int64_t yLo = std::max(minY, clip.y0), yHi = std::min(maxY - 1, clip.y1);
+  // (an edge covers the rows above its lower end).
+  if (box.x1 < clip.x0 || box.x0 > clip.x1) return;
+  const int64_t yLo = std::max(box.y0, clip.y0), yHi = std::min(box.y1 - 1, clip.y1);
   if (yLo > yHi) return;
   const int64_t rows = yHi - yLo + 1;
   std::vector<Edge>& edges = scratch.edges;
@@ -266,10 +257,28 @@ void fillpoly(int numpoints, const pointtype* points) {
   Touch();
   if (numpoints <= 0 || !points) return;
   const State& s = St();
+  // Fill and outline lie in the box of the vertices (a thick outline one
+  // pixel beyond it): when that misses the clip rectangle, as most
+  // polygons of a zoomed plot do, nothing is drawn.
+  Rect box{ToScreenX(points[0].x), ToScreenY(points[0].y), 0, 0};
+  box.x1 = box.x0;
+  box.y1 = box.y0;
+  for (int i = 1; i < numpoints; ++i) {
+    const int64_t x = ToScreenX(points[i].x), y = ToScreenY(points[i].y);
+    box.x0 = std::min(box.x0, x);
+    box.x1 = std::max(box.x1, x);
+    box.y0 = std::min(box.y0, y);
+    box.y1 = std::max(box.y1, y);
+  }
+  const int64_t beyond = s.thickness == THICK_WIDTH ? 1 : 0;
+  const Rect& clip = s.clip;
+  if (box.x1 + beyond < clip.x0 || box.x0 - beyond > clip.x1 || box.y1 + beyond < clip.y0 ||
+      box.y0 - beyond > clip.y1 || clip.Empty())
+    return;
   const uint8_t fill =
       static_cast<uint8_t>((s.fillPattern == EMPTY_FILL ? s.bkColour
                                                         : s.fillColour) & 15);
-  Fill(numpoints, points, fill);
+  Fill(numpoints, points, box, fill);
   const uint8_t ink = static_cast<uint8_t>(s.colour & 15);
   for (int i = 0; i < numpoints; ++i) {
     const pointtype& a = points[i];

@@ -60,15 +60,12 @@ inline int64_t ToScreenY(int y) { return St().vpTop + y; }
 
 inline void Touch() { ++St().version; }
 
-// The 16-bit pattern of the current line style.
+// The 16-bit pattern of the current line style (setlinestyle admits only
+// the five styles).
 inline uint16_t LinePattern() {
-  switch (g_state.lineStyle) {
-    case DOTTED_LINE: return 0xCCCC;
-    case CENTER_LINE: return 0xFC78;
-    case DASHED_LINE: return 0xF8F8;
-    case USERBIT_LINE: return static_cast<uint16_t>(g_state.userPattern);
-    default: return 0xFFFF;
-  }
+  static constexpr uint16_t kPatterns[USERBIT_LINE] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
+  const unsigned style = static_cast<unsigned>(g_state.lineStyle);
+  return style < USERBIT_LINE ? kPatterns[style] : static_cast<uint16_t>(g_state.userPattern);
 }
 
 // One pixel, already known to lie inside the clip rectangle.
@@ -100,13 +97,59 @@ inline void Span(int64_t y, int64_t x0, int64_t x1, uint8_t c, int mode,
 
 // Pixels of the line from (x1, y1) to (x2, y2) in screen coordinates that
 // lie inside the clip rectangle: exactly those the unclipped line has
-// there. Pattern bit i & 15 (from the top) decides pixel i of the line.
-// With skipLast the final pixel is left out (joined polylines).
-void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
-          uint16_t pattern, bool skipLast = false);
+// there. Along the major axis one pixel per step i = 0..n, the minor axis
+// at v0 + floor((2 i m + n) / 2n) steps. Pattern bit i & 15 (from the top)
+// decides pixel i of the line. With skipLast the final pixel is left out
+// (joined polylines).
+void ClippedLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
+                 uint16_t pattern, bool skipLast);
+
+inline void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
+                 uint16_t pattern, bool skipLast = false) {
+  // A solid line whose end points lie in the clip rectangle, as most lines
+  // of a plot at fit do, is walked whole from its first pixel here; every
+  // other one is cut to the rectangle first.
+  const Rect& r = g_state.clip;
+  const int64_t xlo = std::min(x1, x2), xhi = std::max(x1, x2);
+  const int64_t ylo = std::min(y1, y2), yhi = std::max(y1, y2);
+  if (pattern != 0xFFFF || mode != COPY_PUT || xlo < r.x0 || xhi > r.x1 || ylo < r.y0 ||
+      yhi > r.y1) {
+    ClippedLine(x1, y1, x2, y2, c, mode, pattern, skipLast);
+    return;
+  }
+  const int64_t adx = xhi - xlo, ady = yhi - ylo;
+  const bool xMajor = adx >= ady;
+  const int64_t n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
+  const int64_t count = skipLast ? n : n + 1;
+  if (count == 0) return;
+  const int64_t w = g_screen.width;
+  const int64_t sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
+  const int64_t du = xMajor ? sx : sy * w, dv = xMajor ? sy * w : sx;
+  uint8_t* p = g_screen.pixels + y1 * w + x1;
+  int64_t rem = n;
+  for (int64_t k = 1;; ++k) {
+    *p = c;
+    if (k == count) break;
+    p += du;
+    rem += twoM;
+    if (rem >= twoN) {
+      rem -= twoN;
+      p += dv;
+    }
+  }
+  g_state.work += static_cast<uint64_t>(count);
+}
+
+// The two lines a thick line adds, one on each side across its major axis.
+void ThickSides(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
+                uint16_t pattern, bool skipLast);
 
 // A line in the current thickness (three parallel lines when thick).
-void StyledLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c,
-                int mode, bool skipLast = false);
+inline void StyledLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, int mode,
+                       bool skipLast = false) {
+  const uint16_t pattern = LinePattern();
+  Line(x1, y1, x2, y2, c, mode, pattern, skipLast);
+  if (g_state.thickness == THICK_WIDTH) ThickSides(x1, y1, x2, y2, c, mode, pattern, skipLast);
+}
 
 }  // namespace bgi::raster
