@@ -177,6 +177,27 @@ TEST_F(DosFiles, ByteStreamReadsPastTheEndAsEof) {
   EXPECT_EQ(e.Get(), 0x1A);
 }
 
+// Words low byte first, whole or split by a refill of the buffer, and past
+// the end of the file as its end byte.
+TEST_F(DosFiles, ByteStreamWordsSpanRefillsAndTheEnd) {
+  Make("seven.plt", std::string("\x01\x02\x03\x04\x05\x06\x07", 7));
+  for (std::size_t buffer : {1u, 2u, 3u, 20002u}) {
+    dos::ByteStream s;
+    s.Assign(Dos("\\SEVEN.PLT"), buffer);
+    s.Reset();
+    EXPECT_EQ(s.GetWord(), 0x0201) << buffer;
+    EXPECT_EQ(s.Get(), 0x03) << buffer;
+    EXPECT_EQ(s.GetWord(), 0x0504) << buffer;
+    EXPECT_EQ(s.GetWord(), 0x0706) << buffer;
+    EXPECT_EQ(s.GetWord(), 0x1A1A) << buffer;
+    s.Reset();
+    EXPECT_EQ(s.GetWord(), 0x0201) << buffer;
+    EXPECT_EQ(s.GetWord(), 0x0403) << buffer;
+    EXPECT_EQ(s.GetWord(), 0x0605) << buffer;
+    EXPECT_EQ(s.GetWord(), 0x1A07) << buffer;
+  }
+}
+
 TEST_F(DosFiles, ByteStreamFailuresStopTheProgram) {
   MakeDir("folder");
   Make("gone.plt", "abc");

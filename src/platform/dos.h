@@ -160,30 +160,30 @@ class ByteStream {
   bool Changed() const;
 
   uint8_t Get() {
-    if (pos_ < len_) return buf_[pos_++];
+    if (cur_ < end_) return *cur_++;
     return Refill();
   }
   // Two bytes, low byte first: the plot reader's hot path, one bounds test
-  // while the buffer holds the whole word.
+  // and one pointer step while the buffer holds the whole word; a word
+  // split by the buffer's end (or beyond the file's) is read out of line.
   uint16_t GetWord() {
-    if (len_ - pos_ >= 2) {
-      const uint8_t* p = buf_.get() + pos_;
-      pos_ += 2;
+    if (end_ - cur_ >= 2) {
+      const uint8_t* p = cur_;
+      cur_ += 2;
       return static_cast<uint16_t>(p[0] | (p[1] << 8));
     }
-    const uint16_t lo = Get();
-    const uint16_t hi = Get();
-    return static_cast<uint16_t>(lo | (hi << 8));
+    return GetWordSlowly();
   }
 
  private:
   uint8_t Refill();
+  uint16_t GetWordSlowly();
   std::string name_;
   std::string hostPath_;
   std::unique_ptr<uint8_t[]> buf_;
   std::size_t cap_ = 0;
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
+  const uint8_t* cur_ = nullptr;  // the bytes not yet taken: cur_..end_
+  const uint8_t* end_ = nullptr;
   int fd_ = -1;
   bool eof_ = false;
   int64_t openSize_ = 0;

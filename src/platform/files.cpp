@@ -210,14 +210,16 @@ ByteStream& ByteStream::operator=(ByteStream&& other) noexcept {
   hostPath_ = std::move(other.hostPath_);
   buf_ = std::move(other.buf_);
   cap_ = other.cap_;
-  pos_ = other.pos_;
-  len_ = other.len_;
+  // The buffer moves whole, so the pointers into it stay good.
+  cur_ = other.cur_;
+  end_ = other.end_;
   fd_ = other.fd_;
   eof_ = other.eof_;
   openSize_ = other.openSize_;
   opened_ = other.opened_;
   other.fd_ = -1;
-  other.cap_ = other.pos_ = other.len_ = 0;
+  other.cap_ = 0;
+  other.cur_ = other.end_ = nullptr;
   return *this;
 }
 
@@ -248,7 +250,7 @@ bool ByteStream::Changed() const {
 void ByteStream::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  pos_ = len_ = 0;
+  cur_ = end_ = nullptr;
   eof_ = false;
 }
 
@@ -265,12 +267,18 @@ uint8_t ByteStream::Refill() {
   if (n < 0) RunError(DosError(errno, IoOp::Read), "reading " + name_);
   if (n == 0) {
     eof_ = true;
-    pos_ = len_ = 0;
+    cur_ = end_ = nullptr;
     return kPastEnd;
   }
-  len_ = static_cast<std::size_t>(n);
-  pos_ = 1;
+  cur_ = buf_.get() + 1;
+  end_ = buf_.get() + n;
   return buf_[0];
+}
+
+uint16_t ByteStream::GetWordSlowly() {
+  const uint16_t lo = Get();
+  const uint16_t hi = Get();
+  return static_cast<uint16_t>(lo | (hi << 8));
 }
 
 // --- TextFile ---------------------------------------------------------------
