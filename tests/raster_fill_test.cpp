@@ -1,6 +1,6 @@
 // fillpoly on random polygons, against the plain even-odd reference fill
 // and outline: tiny and huge, inside, across and wholly beside the clip
-// rectangle, with many crossings per row, on both screens.
+// rectangle, with many crossings per row, on both screens; and bars.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,6 +128,36 @@ TEST_P(RasterFill, RandomPolygonsMatchTheReference) {
     ASSERT_EQ(ref_.Difference(), "") << "polygon " << k << " of " << p.size()
                                      << " vertices, first " << p[0].x << "," << p[0].y
                                      << " viewport " << l_ << "," << t_;
+  }
+}
+
+// bar fills the rectangle between its corners, given in either order, edges
+// included, in the fill colour (the background colour for the empty fill).
+TEST_P(RasterFill, RandomBarsMatchTheReference) {
+  Begin(GetParam() ? 2301 : 2300);
+  for (int k = 0; k < 6000; ++k) {
+    NextViewport(k, 30);
+    const auto corner = [&](int64_t lo, int64_t hi) {
+      const int kind = Below(4);
+      if (kind == 0) return static_cast<int>(lo - 1 - Below(3000));
+      if (kind == 1) return static_cast<int>(hi + 1 + Below(3000));
+      return static_cast<int>(lo - 20 + Below(static_cast<int>(std::max<int64_t>(hi - lo, 0)) + 41));
+    };
+    const int x1 = corner(clip_.x0, clip_.x1) - l_, x2 = corner(clip_.x0, clip_.x1) - l_;
+    const int y1 = corner(clip_.y0, clip_.y1) - t_, y2 = corner(clip_.y0, clip_.y1) - t_;
+    const bool empty = Below(8) == 0;
+    const uint8_t fill = static_cast<uint8_t>(Below(16)), bk = static_cast<uint8_t>(Below(16));
+    bgi::setbkcolor(bk);
+    bgi::setfillstyle(empty ? bgi::EMPTY_FILL : bgi::SOLID_FILL, fill);
+    bgi::bar(x1, y1, x2, y2);
+    const int64_t top = std::max(std::min(y1, y2) + int64_t{t_}, clip_.y0);
+    const int64_t bottom = std::min(std::max(y1, y2) + int64_t{t_}, clip_.y1);
+    const int64_t left = std::max(std::min(x1, x2) + int64_t{l_}, clip_.x0);
+    const int64_t right = std::min(std::max(x1, x2) + int64_t{l_}, clip_.x1);
+    for (int64_t y = top; y <= bottom; ++y)
+      for (int64_t x = left; x <= right; ++x) ref_.Put(x, y, empty ? bk : fill, false);
+    ASSERT_EQ(ref_.Difference(), "") << "bar " << k << ": " << x1 << "," << y1 << " - " << x2
+                                     << "," << y2 << " viewport " << l_ << "," << t_;
   }
 }
 

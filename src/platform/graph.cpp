@@ -217,7 +217,7 @@ void SetDefaultPalette() {
 }
 
 // Screen rectangle between two viewport corners given in any order.
-Rect ScreenCorners(int x1, int y1, int x2, int y2) {
+inline Rect ScreenCorners(int x1, int y1, int x2, int y2) {
   const int64_t ax = ToScreenX(x1), ay = ToScreenY(y1);
   const int64_t bx = ToScreenX(x2), by = ToScreenY(y2);
   return Rect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx),
@@ -476,10 +476,16 @@ void bar(int x1, int y1, int x2, int y2) {
   Touch();
   const State& s = St();
   const auto [l, t, r, b] = ScreenCorners(x1, y1, x2, y2);
+  // Cut to the clip rectangle once; then one run per row.
+  const int64_t left = std::max(l, s.clip.x0), right = std::min(r, s.clip.x1);
+  const int64_t top = std::max(t, s.clip.y0), last = std::min(b, s.clip.y1);
+  if (left > right || top > last) return;
   const uint8_t c =
       Ink(s.fillPattern == EMPTY_FILL ? s.bkColour : s.fillColour);
-  const int64_t top = std::max(t, s.clip.y0), last = std::min(b, s.clip.y1);
-  for (int64_t y = top; y <= last; ++y) Span(y, l, r, c, COPY_PUT);
+  const int64_t w = Scr().width, n = right - left + 1;
+  uint8_t* row = Scr().pixels + top * w + left;
+  for (int64_t y = top; y <= last; ++y, row += w) std::memset(row, c, static_cast<size_t>(n));
+  g_state.work += static_cast<uint64_t>(n * (last - top + 1));
 }
 
 void drawpoly(int numpoints, const pointtype* points) {
