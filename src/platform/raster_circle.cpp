@@ -304,8 +304,9 @@ void DrawRun(const Outline& o, int k, bool isA) {
 
 struct Aspect {
   int x = 10000, y = 10000;
-  // The vertical semi-axis of radius r.
-  int64_t Minor(int64_t r) const { return static_cast<int64_t>(I(r) * x / y); }
+  // The vertical semi-axis of radius r, 0 <= r <= kRadiusLimit (the product
+  // stays far below 2^63).
+  int64_t Minor(int64_t r) const { return r * x / y; }
 };
 
 Aspect ScreenAspect() {
