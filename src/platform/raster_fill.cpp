@@ -33,13 +33,14 @@ struct FillScratch {
   std::vector<uint8_t> columnFlips, columnExact;
 } scratch;
 
+int64_t FloorDiv64(int64_t n, int64_t b) {  // b > 0
+  int64_t q = n / b;
+  if (n % b != 0 && n < 0) --q;
+  return q;
+}
+
 int64_t FloorDiv(__int128 a, int64_t b) {  // b > 0
-  if (a == static_cast<int64_t>(a)) {
-    const int64_t n = static_cast<int64_t>(a);
-    int64_t q = n / b;
-    if (n % b != 0 && n < 0) --q;
-    return q;
-  }
+  if (a == static_cast<int64_t>(a)) return FloorDiv64(static_cast<int64_t>(a), b);
   __int128 q = a / b;
   if (a % b != 0 && a < 0) --q;
   return static_cast<int64_t>(q);
@@ -144,6 +145,9 @@ void Fill(int n, const pointtype* p, const Rect& box, uint8_t colour) {
   if (box.x1 < clip.x0 || box.x0 > clip.x1) return;
   const int64_t yLo = std::max(box.y0, clip.y0), yHi = std::min(box.y1 - 1, clip.y1);
   if (yLo > yHi) return;
+  // Coordinates within +-2^30: differences below 2^31, products below 2^62.
+  constexpr int64_t kSmall = int64_t(1) << 30;
+  const bool small = box.x0 > -kSmall && box.x1 < kSmall && box.y0 > -kSmall && box.y1 < kSmall;
   const int64_t rows = yHi - yLo + 1;
   std::vector<Edge>& edges = scratch.edges;
   std::vector<int>& first = scratch.firstOnRow;
@@ -186,12 +190,26 @@ void Fill(int n, const pointtype* p, const Rect& box, uint8_t colour) {
     e.yEnd = by;
     e.den = by - ay;
     const int64_t dx = bx - ax;
-    e.stepX = FloorDiv(dx, e.den);
+    e.stepX = FloorDiv64(dx, e.den);
     e.stepRem = dx - e.stepX * e.den;
-    const __int128 num = __int128(yTop - ay) * dx;
-    const int64_t q = FloorDiv(num, e.den);
-    e.x = ax + q;
-    e.rem = static_cast<int64_t>(num - __int128(q) * e.den);
+    // The crossing with the first row: at the upper end itself for an edge
+    // that starts in the clip rectangle; further down, exactly, in 64 bits
+    // for a polygon of moderate size and in 128 for a far-flung one.
+    e.x = ax;
+    e.rem = 0;
+    if (yTop > ay) {
+      if (small) {
+        const int64_t num = (yTop - ay) * dx;
+        const int64_t q = FloorDiv64(num, e.den);
+        e.x = ax + q;
+        e.rem = num - q * e.den;
+      } else {
+        const __int128 num = __int128(yTop - ay) * dx;
+        const int64_t q = FloorDiv(num, e.den);
+        e.x = ax + q;
+        e.rem = static_cast<int64_t>(num - __int128(q) * e.den);
+      }
+    }
     lastStart = std::max(lastStart, yTop);
     const size_t row = static_cast<size_t>(yTop - yLo);
     e.next = first[row];
