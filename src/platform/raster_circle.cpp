@@ -150,9 +150,11 @@ constexpr long double kAngleSlack = 1e-9L;
 // g = qq4 (p^2 - t^2) - (2f - 1)^2 pp, with pp = p^2 and qq4 = 4 q^2 (or
 // both divided by p^2 when p = q), stays >= 0 while f is right; its changes
 // per step of t and of f are kept up by additions.
+// Inlined at each call, so that the round outline's constant factors fold
+// into its loop.
 template <class T>
-void WalkExact(const Outline& o, const Run& run, int k, bool isA, int64_t t0,
-               int64_t t1, int64_t f, T pp, T qq4) {
+[[gnu::always_inline]] inline void WalkExact(const Outline& o, const Run& run, int k, bool isA,
+                                             int64_t t0, int64_t t1, int64_t f, T pp, T qq4) {
   const int64_t sx = (k == 0 || k == 3) ? 1 : -1;
   const int64_t sy = (k == 0 || k == 1) ? 1 : -1;
   const int64_t w = Scr().width;
@@ -310,9 +312,11 @@ struct Aspect {
 };
 
 Aspect ScreenAspect() {
-  Aspect asp;
-  getaspectratio(&asp.x, &asp.y);
-  return asp;
+  // Taken one int at a time: read back as one eight-byte struct, the two
+  // separate stores would stall the load.
+  int x = 10000, y = 10000;
+  getaspectratio(&x, &y);
+  return Aspect{x, y};
 }
 
 void DrawOutline(int64_t cx, int64_t cy, int64_t r, Aspect asp, const Piece* pieces,
