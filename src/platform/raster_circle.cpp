@@ -30,10 +30,23 @@ constexpr int64_t kRadiusLimit = int64_t(1) << 32;
 // Semi-axes below this walk their runs in 64 bits whatever their ratio.
 constexpr int64_t kSmallWalk = int64_t(1) << 14;
 
+// Exact for any guess; the double one is within a step of the root for the
+// values an exact run has (below 2^64), and costs far less than a long
+// double one where that is emulated in software (WebAssembly).
 uint64_t ISqrt(U s) {
-  uint64_t u = static_cast<uint64_t>(std::sqrt(static_cast<long double>(s)));
+  uint64_t u = static_cast<uint64_t>(std::sqrt(static_cast<double>(s)));
   while (U(u) * u > s) --u;
   while (U(u + 1) * (u + 1) <= s) ++u;
+  return u;
+}
+
+// The same below 2^64, in 64-bit products (128-bit ones are library calls
+// on some targets, WebAssembly among them).
+uint64_t ISqrt64(uint64_t s) {
+  constexpr uint64_t kTop = 0xFFFFFFFFu;  // the largest root below 2^64
+  uint64_t u = std::min<uint64_t>(static_cast<uint64_t>(std::sqrt(static_cast<double>(s))), kTop);
+  while (u * u > s) --u;
+  while (u < kTop && (u + 1) * (u + 1) <= s) ++u;
   return u;
 }
 
@@ -45,6 +58,15 @@ struct Run {
 
   int64_t F(int64_t t) const {
     if (exact) {
+      // In 64 bits while every product fits, as for any outline a screen
+      // shows whole.
+      constexpr int64_t kRound64 = int64_t(1) << 31, kSmall = int64_t(1) << 15;
+      if ((p == q && p < kRound64) || (p < kSmall && q < kSmall)) {
+        const uint64_t rest = uint64_t(p) * uint64_t(p) - uint64_t(t) * uint64_t(t);
+        const uint64_t s = p == q ? 4 * rest
+                                  : 4 * uint64_t(q) * uint64_t(q) * rest / (uint64_t(p) * uint64_t(p));
+        return static_cast<int64_t>((ISqrt64(s) + 1) / 2);
+      }
       const U rest = U(p) * U(p) - U(t) * U(t);
       const U s = p == q ? 4 * rest : U(4) * U(q) * U(q) * rest / (U(p) * U(p));
       return static_cast<int64_t>((ISqrt(s) + 1) / 2);
@@ -56,11 +78,11 @@ struct Run {
     return static_cast<int64_t>(std::floor(v + 0.5L));
   }
   // Approximate t at which F falls to v (a starting guess for searches).
-  int64_t Guess(long double v) const {
-    const long double r = v / static_cast<long double>(q);
+  int64_t Guess(double v) const {
+    const double r = v / static_cast<double>(q);
     if (!(r > 0)) return tmax;
-    const long double g = r >= 1 ? 0 : static_cast<long double>(p) * std::sqrt(1 - r * r);
-    return static_cast<int64_t>(std::clamp<long double>(g, 0, static_cast<long double>(tmax)));
+    const double g = r >= 1 ? 0 : static_cast<double>(p) * std::sqrt(1 - r * r);
+    return static_cast<int64_t>(std::clamp<double>(g, 0, static_cast<double>(tmax)));
   }
 };
 
@@ -250,9 +272,9 @@ void VisiblePart(const Outline& o, const Run& run, int k, bool isA, int64_t& lo,
   hi = std::min(run.tmax, dhi);
   if (lo > hi) return;
   // F falls as t grows.
-  lo = FirstTrue(lo, hi, run.Guess(fhi + 0.5L),
+  lo = FirstTrue(lo, hi, run.Guess(fhi + 0.5),
                  [&](int64_t t) { return run.F(t) <= fhi; });
-  hi = FirstTrue(lo, hi, run.Guess(flo - 0.5L),
+  hi = FirstTrue(lo, hi, run.Guess(flo - 0.5),
                  [&](int64_t t) { return run.F(t) < flo; }) - 1;
 }
 
@@ -354,13 +376,14 @@ void DrawOutline(int64_t cx, int64_t cy, int64_t r, Aspect asp, const Piece* pie
     }
     return;
   }
-  // Wholly around the clip rectangle: every corner well inside the ellipse.
+  // Wholly around the clip rectangle: every corner well inside the ellipse
+  // (two pixels of margin, so double precision decides it as well).
   if (!o.inside && a > 4 && b > 4) {
     bool around = true;
-    const long double ia = static_cast<long double>(a - 2), ib = static_cast<long double>(b - 2);
+    const double ia = static_cast<double>(a - 2), ib = static_cast<double>(b - 2);
     for (int64_t x : {c.x0, c.x1})
       for (int64_t y : {c.y0, c.y1}) {
-        const long double u = (x - cx) / ia, v = (y - cy) / ib;
+        const double u = (x - cx) / ia, v = (y - cy) / ib;
         around = around && u * u + v * v < 1;
       }
     if (around) return;
@@ -395,17 +418,18 @@ int ArcPieces(int stangle, int endangle, Piece* out) {
 // Radii whose outline can touch the clip rectangle, around centre (cx, cy).
 void ReachableRadii(int64_t cx, int64_t cy, Aspect asp, int64_t& lo, int64_t& hi) {
   const Rect& c = St().clip;
-  const long double k = static_cast<long double>(asp.x) / asp.y;
-  // Distance in radius units: the vertical offset counts 1/k.
-  const auto dist = [k](long double x, long double y) {
+  const double k = static_cast<double>(asp.x) / asp.y;
+  // Distance in radius units: the vertical offset counts 1/k. The bounds
+  // have a margin of 4, far above any rounding of double precision.
+  const auto dist = [k](double x, double y) {
     return std::sqrt(x * x + (y / k) * (y / k));
   };
-  const long double nx = static_cast<long double>(std::clamp(cx, c.x0, c.x1) - cx);
-  const long double ny = static_cast<long double>(std::clamp(cy, c.y0, c.y1) - cy);
-  long double far = 0;
+  const double nx = static_cast<double>(std::clamp(cx, c.x0, c.x1) - cx);
+  const double ny = static_cast<double>(std::clamp(cy, c.y0, c.y1) - cy);
+  double far = 0;
   for (int64_t x : {c.x0, c.x1})
     for (int64_t y : {c.y0, c.y1})
-      far = std::max(far, dist(static_cast<long double>(x - cx), static_cast<long double>(y - cy)));
+      far = std::max(far, dist(static_cast<double>(x - cx), static_cast<double>(y - cy)));
   lo = static_cast<int64_t>(std::floor(dist(nx, ny))) - 4;
   hi = static_cast<int64_t>(std::ceil(far)) + 4;
 }
