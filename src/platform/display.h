@@ -53,6 +53,10 @@ class Backend {
   // Sleeps until the given point of the program's clock (microseconds); a
   // window wakes up early when host input arrives.
   virtual void SleepUntil(uint64_t micros);
+  // A long drawing pass pauses here now and then (nothing is presented, no
+  // input taken): a host whose event loop must run meanwhile (the browser)
+  // lets it run, and may take a request to open another plot.
+  virtual void Yield() {}
 };
 
 // No window at all: for scripts, tests and machines without a display.
@@ -70,5 +74,9 @@ void Poll();
 // The program waits: sleeps until the given point of its clock, or until
 // host input arrives (window runs only).
 void SleepUntil(uint64_t micros);
+// A pause in a long drawing pass (every buffer of the plot stream): lets the
+// backend's host run, at most every few tens of milliseconds. A pending
+// request to open another plot ends the program here, as at a polling point.
+void DrawingPause();
 
 }  // namespace display

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/display.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -260,6 +261,8 @@ uint8_t ByteStream::Refill() {
   constexpr uint8_t kPastEnd = 0x1A;
   if (fd_ < 0) RunError(errFileNotOpen, "reading " + name_);
   if (eof_) return kPastEnd;
+  // Every buffer of a long drawing pass is a chance for the host to run.
+  display::DrawingPause();
   ssize_t n;
   do {
     n = read(fd_, buf_.get(), cap_);

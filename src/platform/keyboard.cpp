@@ -96,7 +96,7 @@ void PaceWindowPass() {
   const uint64_t now = NowMicros();
   const bool resting = now - platform::detail::LastActivityMicros() > platform::detail::kRestAfterMicros;
   const uint64_t pass = resting ? platform::detail::kRestPassMicros : platform::detail::kIdlePassMicros;
-  if (st.paceAt + 2000 < now) st.paceAt = now;
+  if (st.paceAt + platform::detail::kPaceSlackMicros < now) st.paceAt = now;
   st.paceAt += pass;
   if (st.paceAt >= now + platform::detail::kNapMicros) display::SleepUntil(st.paceAt);
 }

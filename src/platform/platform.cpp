@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -117,9 +121,15 @@ void AdvanceVirtualClock(uint64_t micros) { st.virtualMicros += micros; }
 
 void SleepUntilMicros(uint64_t micros) {
   const uint64_t target = micros + st.realStart;
+#ifdef __EMSCRIPTEN__
+  // The browser's event loop runs while the program sleeps.
+  const uint64_t now = RealMicros();
+  if (target > now) emscripten_sleep(static_cast<unsigned>((target - now + 999) / 1000));
+#else
   timespec ts{static_cast<time_t>(target / 1000000u), static_cast<long>(target % 1000000u) * 1000};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
   }
+#endif
 }
 
 }  // namespace detail
@@ -165,14 +175,33 @@ void Close() {
 
 bool IsOpen() { return platform::st.backend && platform::st.backend->IsOpen(); }
 
+namespace {
+
+// A drawing pass lets its host run at most this often.
+constexpr uint64_t kPauseEveryMicros = 30000;
+uint64_t lastPause = 0;
+
+void EndForPendingOpen() {
+  if (platform::st.pendingOpen.empty()) return;
+  platform::OpenRequest request{std::move(platform::st.pendingOpen)};
+  platform::st.pendingOpen.clear();
+  throw request;
+}
+
+}  // namespace
+
 void Poll() {
   if (platform::st.backend) platform::st.backend->Poll(false);
-  if (!platform::st.pendingOpen.empty()) {
-    platform::OpenRequest request{std::move(platform::st.pendingOpen)};
-    platform::st.pendingOpen.clear();
-    throw request;
-  }
+  EndForPendingOpen();
   script::Advance();
+}
+
+void DrawingPause() {
+  const uint64_t now = platform::RealMicros();
+  if (now - lastPause < kPauseEveryMicros) return;
+  lastPause = now;
+  if (platform::st.backend) platform::st.backend->Yield();
+  EndForPendingOpen();
 }
 
 }  // namespace display

@@ -29,8 +29,18 @@ void SleepUntilMicros(uint64_t micros);
 // them make a quiet period of about 0.4 s.
 inline constexpr uint64_t kIdlePassMicros = 160;
 // The shortest sleep of the passes of a window run: they run on until they
-// are this far ahead of the clock.
+// are this far ahead of the clock; and how far they may fall behind it
+// before the running deadline is given up. A browser wakes a sleeper no
+// sooner than a few milliseconds after it asked (its timers are that
+// coarse), so the page naps about a frame at a time, and its late wake-ups
+// do not cost the passes they held.
+#ifdef __EMSCRIPTEN__
+inline constexpr uint64_t kNapMicros = 16000;
+inline constexpr uint64_t kPaceSlackMicros = 8000;
+#else
 inline constexpr uint64_t kNapMicros = 2000;
+inline constexpr uint64_t kPaceSlackMicros = 2000;
+#endif
 // A window left alone this long, with nothing typed, moved or drawn, has no
 // quiet period running; its passes then sleep longer to save the CPU (host
 // input still wakes them at once).
