@@ -9,19 +9,26 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest
             libgmock-dev libbenchmark-dev xvfb xdotool x11-utils \
             x11-apps imagemagick dpkg-dev fakeroot desktop-file-utils \
             mandoc man-db libxml2-utils shared-mime-info libglib2.0-bin \
-            libcairo2-dev librsvg2-bin poppler-utils gerbv
+            libcairo2-dev librsvg2-bin poppler-utils gerbv \
+            emscripten nodejs npm chromium
 SAN_PACKAGES := clang libclang-rt-14-dev
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
-.PHONY: all build deps deps-san run test test-san install deb fuzz fuzz-build fuzz-minimize bench clean
+.PHONY: all build deps deps-san run test test-san install deb fuzz fuzz-build fuzz-minimize bench clean \
+        web web-test-deps web-bench
 
 all: build
 
+# A package counts as there when it is installed or an installed package
+# provides it (a node.js build that brings its own npm).
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	@provided=$$(dpkg-query -W -f='$${Status}|$${Provides}\n' 2>/dev/null | \
+	  sed -n 's/^install ok installed|//p' | tr ',' '\n' | sed 's/ *(.*//; s/^ *//'); \
+	missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || \
+	    printf '%s\n' "$$provided" | grep -qx "$$p" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
@@ -52,8 +59,30 @@ run: build
 	  echo "No display found: the demo plot was drawn to $(BUILD)/demo.png"; \
 	fi
 
-test: build
+# The page test (WebPage.*) needs the page built and its node packages.
+test: build web web-test-deps
 	cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
+
+# The viewer as a static web page in $(WEB_BUILD)/site. Emscripten's tools
+# need Debian's node modules also when the node on the PATH is another one.
+WEB_BUILD ?= build-web
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web: deps
+	@test -f "$(WEB_BUILD)/CMakeCache.txt" || \
+	  emcmake cmake -S . -B "$(WEB_BUILD)" -DCMAKE_BUILD_TYPE=Release
+	cmake --build "$(WEB_BUILD)" -j $(JOBS)
+	@echo "The page is in $(WEB_BUILD)/site: serve it with"
+	@echo "  cd $(WEB_BUILD)/site && python3 -m http.server 8000"
+	@echo "and open http://localhost:8000/"
+
+# The page test drives chromium with puppeteer-core (never a browser of its own).
+web-test-deps: web/test/node_modules/.package-lock.json
+web/test/node_modules/.package-lock.json: web/test/package.json web/test/package-lock.json | deps
+	cd web/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+# Load time, redraw of the million-record board and idle CPU of the page.
+web-bench: build web web-test-deps
+	node web/test/page_bench.mjs "$(WEB_BUILD)/site" "$(BUILD)/pltview" "$(BUILD)/web_bench"
 
 # The program, its man page, desktop entry, MIME type and icons under
 # $(DESTDIR)$(PREFIX). Installed straight onto this system (no DESTDIR), the
@@ -137,4 +166,4 @@ bench: build
 	"$(BUILD)/pltview_bench"
 
 clean:
-	rm -rf "$(BUILD)" "$(BUILD)-san" "$(BUILD)-fuzz"
+	rm -rf "$(BUILD)" "$(BUILD)-san" "$(BUILD)-fuzz" "$(WEB_BUILD)"
