@@ -10,6 +10,7 @@
 // the folder of the sample plots. Exit 77: skipped (no chromium).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -38,10 +39,13 @@ fs.mkdirSync(work, { recursive: true });
 // The native program, headless, in the folder of its plot (so the name it
 // shows is the page's). Its shot: tokens are written into WORK; returns
 // them decoded, in order.
+// --keys tokens are split at spaces, so the shots go to a folder whose path
+// has none (the checkout's may).
+const shotDir = fs.mkdtempSync(path.join(os.tmpdir(), 'pltview-page-'));
 function native(plotDir, plot, { ega = false, tokens = '', listing = null } = {}) {
   const shots = [];
   const script = tokens.replace(/shot:(\S+)/g, (m, name) => {
-    shots.push(path.join(work, 'native-' + name));
+    shots.push(path.join(shotDir, 'native-' + name));
     return 'shot:' + shots[shots.length - 1];
   });
   const args = ['--headless'];
@@ -353,6 +357,7 @@ await check('the 350-line control starts the plot again on that screen', async (
 
 await browser.close();
 server.close();
+fs.rmSync(shotDir, { recursive: true, force: true });
 const failed = results.filter((r) => !r.ok).length;
 console.log(`${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
