@@ -43,9 +43,15 @@ inline constexpr uint64_t kPaceSlackMicros = 2000;
 #endif
 // A window left alone this long, with nothing typed, moved or drawn, has no
 // quiet period running; its passes then sleep longer to save the CPU (host
-// input still wakes them at once).
+// input still wakes them at once). Every wake-up of the page costs it the
+// unwinding and rewinding of the program's stack, so its passes sleep
+// longer still.
 inline constexpr uint64_t kRestAfterMicros = 2000000;
+#ifdef __EMSCRIPTEN__
+inline constexpr uint64_t kRestPassMicros = 250000;
+#else
 inline constexpr uint64_t kRestPassMicros = 50000;
+#endif
 // Input arrived or the picture changed (window runs).
 void NoteActivity();
 uint64_t LastActivityMicros();
