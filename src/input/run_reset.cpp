@@ -3,6 +3,7 @@
 #include "input/run_reset.h"
 
 #include "input/plot_reader.h"
+#include "input/record_index.h"
 #include "input/view_state.h"
 #include "platform/platform.h"
 #include "render/record_handlers.h"
@@ -22,6 +23,7 @@ bool ResetRun(const platform::Options& options, std::string* error, bool keepScr
   // The plot stream and its header; the record loop's handlers.
   reader = PlotReader{};
   plotHeader = PlotHeader{};
+  recordIndex = RecordIndex{};
   UseStandardHandlers();
   // The handlers' colour, text offsets, canvas and vertex store.
   render = RenderState{};

@@ -159,6 +159,19 @@ class ByteStream {
   // size, time or file. False while it cannot be found at all.
   bool Changed() const;
 
+  // Which file the last Reset opened, as the host tells files apart.
+  struct Identity {
+    uint64_t dev = 0, ino = 0;
+    int64_t size = 0, mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  const Identity& Opened() const { return opened_; }
+
+  // The offset of the next byte to be read.
+  int64_t Position() const { return filled_ - (end_ - cur_); }
+  // Goes on reading at this offset (within the buffer when it holds it).
+  void Seek(int64_t offset);
+
   uint8_t Get() {
     if (cur_ < end_) return *cur_++;
     return Refill();
@@ -187,11 +200,8 @@ class ByteStream {
   int fd_ = -1;
   bool eof_ = false;
   int64_t openSize_ = 0;
-  struct Identity {
-    uint64_t dev = 0, ino = 0;
-    int64_t size = 0, mtimeSec = 0, mtimeNsec = 0;
-    bool operator==(const Identity&) const = default;
-  } opened_;
+  int64_t filled_ = 0;  // the file offset just past the bytes in the buffer
+  Identity opened_;
 };
 
 // Buffered text output; every write is checked: a failure stops the program

@@ -217,6 +217,7 @@ ByteStream& ByteStream::operator=(ByteStream&& other) noexcept {
   fd_ = other.fd_;
   eof_ = other.eof_;
   openSize_ = other.openSize_;
+  filled_ = other.filled_;
   opened_ = other.opened_;
   other.fd_ = -1;
   other.cap_ = 0;
@@ -237,6 +238,19 @@ void ByteStream::Reset() {
   opened_ = {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
              int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
   openSize_ = st.st_size;
+  filled_ = 0;
+}
+
+void ByteStream::Seek(int64_t offset) {
+  if (fd_ < 0) RunError(errFileNotOpen, "reading " + name_);
+  if (cur_ != nullptr && offset <= filled_ && offset >= filled_ - (end_ - buf_.get())) {
+    cur_ = end_ - (filled_ - offset);
+    return;
+  }
+  if (lseek(fd_, offset, SEEK_SET) < 0) RunError(DosError(errno, IoOp::Read), "reading " + name_);
+  filled_ = offset;
+  cur_ = end_ = nullptr;
+  eof_ = false;
 }
 
 bool ByteStream::Changed() const {
@@ -273,6 +287,7 @@ uint8_t ByteStream::Refill() {
     cur_ = end_ = nullptr;
     return kPastEnd;
   }
+  filled_ += n;
   cur_ = buf_.get() + 1;
   end_ = buf_.get() + n;
   return buf_[0];

@@ -52,5 +52,7 @@ class PlotCanvas {
 
 // The screen: the DrawingArea viewport through the view transform.
 PlotCanvas& ScreenCanvas();
+// A canvas that draws nothing: a record read for the state it sets only.
+PlotCanvas& NullCanvas();
 
 }  // namespace pv

@@ -144,6 +144,26 @@ class Screen final : public PlotCanvas {
 
 }  // namespace
 
+class Nothing final : public PlotCanvas {
+ public:
+  void Colour(uint8_t, int) override {}
+  void Segment(int16_t, int16_t, int16_t, int16_t, uint8_t) override {}
+  void Rect(int16_t, int16_t, int16_t, int16_t, uint8_t) override {}
+  void FilledRect(int16_t, int16_t, int16_t, int16_t) override {}
+  void PolygonBegin() override {}
+  void PolygonVertex(int16_t, int16_t) override {}
+  void PolygonEnd() override {}
+  void Circle(int16_t, int16_t, int16_t, uint8_t) override {}
+  void Arc(int16_t, int16_t, int32_t, int32_t, int, int, uint8_t) override {}
+  void Mask(int16_t, int16_t) override {}
+  void Text(const TextLine&) override {}
+};
+
+PlotCanvas& NullCanvas() {
+  static Nothing nothing;
+  return nothing;
+}
+
 PlotCanvas& ScreenCanvas() {
   static Screen screen;
   return screen;

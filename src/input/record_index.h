@@ -1,0 +1,50 @@
+// Where each record of the plot file lies and what part of the drawing it
+// can touch, taken during a pass that read every record. Later passes of
+// the same file skip the records whose box misses the view, so a view that
+// shows little costs little. The file is still opened, measured and its
+// header read at every pass; the index serves only while the file is the
+// one it was taken from (device, inode, size and time), the segments are
+// clipped as they were and the viewer's own handlers draw on the screen.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace pv {
+
+struct IndexEntry {
+  // Byte offset of the record's code, and two flags in the top bits.
+  uint32_t offset;
+  // The box of the drawing the record can touch (render/record_bounds.h).
+  int16_t left, bottom, right, top;
+
+  // The record sets state that the records after it use (a colour or a
+  // text: its offsets): it is read whatever the view.
+  static constexpr uint32_t kState = 1u << 31;
+  // The record's box does not fit 16 bits, or it has none to speak of (a
+  // colour): it is drawn whatever the view.
+  static constexpr uint32_t kEverywhere = 1u << 30;
+  static constexpr uint32_t kOffset = kEverywhere - 1;
+};
+
+struct RecordIndex {
+  bool valid = false;   // taken from the file below
+  bool serves = false;  // and worth using: enough records, not too many
+  dos::ByteStream::Identity file{};
+  int32_t fileBytes = 0;
+  bool clipSegments = false;
+  std::vector<IndexEntry> entries;
+};
+extern RecordIndex recordIndex;
+
+// Enough for any real board many times over (12 bytes a record); a file
+// with more records, or larger than the offsets hold, is drawn in full at
+// every pass.
+inline constexpr std::size_t kMaxIndexedRecords = std::size_t{1} << 21;
+// A plot of fewer records is read whole at every pass, word for word: the
+// index would save it nothing worth having.
+inline constexpr std::size_t kMinIndexedRecords = 4096;
+
+}  // namespace pv
