@@ -324,6 +324,7 @@
   stage.addEventListener('pointermove', pointer);
   stage.addEventListener('pointerup', pointer);
   stage.addEventListener('pointercancel', releaseButtons);
+  stage.addEventListener('pointerleave', () => { if (running) post(events, { kind: 6, ints: [0, 0, 0, 0] }); });
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
   // Wheel notches, away from the user positive; a notch is about 100 pixels
   // of scrolling (3 lines), and a touchpad's small steps add up to one.

@@ -231,6 +231,17 @@ const live = [
       await sleep(100);
       await p.mouse.up();
     } },
+  // The keys move the pointer and the mouse with it; the page cannot move
+  // the host's pointer, so the mouse goes on from there by how far the hand
+  // moves it.
+  { name: 'Right keys, then the mouse moved on', tokens: 'move:100,100 wait:300 Right Right Right wait:500 move:140,105',
+    act: async (p, at) => {
+      await p.mouse.move(at.x + 100.5, at.y + 100.5);
+      await sleep(300);
+      for (let i = 0; i < 3; ++i) await p.keyboard.press('ArrowRight');
+      await sleep(500);
+      await p.mouse.move(at.x + 110.5, at.y + 105.5);
+    } },
   // One notch turned away from the user, the mouse over the drawing.
   { name: 'a wheel notch', tokens: 'move:300,200 wheel:300,200,1',
     act: async (p, at) => {

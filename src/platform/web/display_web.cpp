@@ -62,7 +62,7 @@ namespace display::web {
 namespace {
 
 // Event kinds queued by the page.
-enum Event { kNone = 0, kKey = 1, kMotion = 2, kButton = 3, kArea = 4, kWheel = 5 };
+enum Event { kNone = 0, kKey = 1, kMotion = 2, kButton = 3, kArea = 4, kWheel = 5, kLeave = 6 };
 // Requests of the page.
 enum Request { kNoRequest = 0, kOpen = 1, kRestart = 2, kShot = 3 };
 
@@ -102,10 +102,38 @@ void PlaceCanvas() {
   page.whole = true;
 }
 
+// A page cannot move the host's pointer, so where the program moves the
+// mouse the driver's pointer keeps that distance from the host's (hidden
+// over the canvas) and follows its motion from there, as a mouse that only
+// reports how far it went. Against an edge of the screen the distance
+// gives way, and it is gone once the host's pointer has left the stage.
+// While the host's pointer is not over the stage, a move of the mouse just
+// places it, as a window without the mouse in it does.
+struct Offset {
+  int dx = 0, dy = 0;
+  bool hostKnown = false;
+  int hostX = 0, hostY = 0;  // the host pointer, in screen pixels
+} offset;
+
 void Pointer(int ax, int ay) {
   int x = 0, y = 0;
   detail::AreaToScreen(page.box, page.width, page.height, ax, ay, x, y);
-  mousedrv::detail::HostMotion(x, y);
+  offset.hostKnown = true;
+  offset.hostX = x;
+  offset.hostY = y;
+  const auto follow = [](int host, int& d, int size) {
+    const int at = std::clamp(host + d, 0, size - 1);
+    d = at - host;
+    return at;
+  };
+  const int px = follow(x, offset.dx, page.width), py = follow(y, offset.dy, page.height);
+  mousedrv::detail::HostMotion(px, py);
+}
+
+void Warp(int x, int y) {
+  if (!offset.hostKnown) return;
+  offset.dx = x - offset.hostX;
+  offset.dy = y - offset.hostY;
 }
 
 void PumpEvents() {
@@ -132,6 +160,9 @@ void PumpEvents() {
       case kWheel:
         Pointer(ints[0], ints[1]);
         if (ints[2]) mousedrv::detail::HostWheel(ints[2]);
+        break;
+      case kLeave:
+        offset = Offset{};
         break;
       case kArea:
         page.areaW = ints[0];
@@ -229,12 +260,15 @@ class PageWindow final : public Backend {
     pltSetTitle(title.c_str());
     PlaceCanvas();
     keyboard::SetLiveFlagsSource(LiveFlags);
+    mousedrv::detail::SetWarpHook(Warp);
+    offset = Offset{};
     PollPage(true);
     return true;
   }
   void Close() override {
     if (!page.open) return;
     keyboard::SetLiveFlagsSource(nullptr);
+    mousedrv::detail::SetWarpHook(nullptr);
     page.open = false;
     pltClose();
   }
