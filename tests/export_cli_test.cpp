@@ -173,7 +173,7 @@ TEST_F(ExportCli, UnwritableTargetsAreRefusedAndLeaveNothing) {
 
 TEST_F(ExportCli, AFolderThatCannotBeWrittenIsRefusedWith5) {
   const std::string user = programrun::AsOrdinaryUser();
-  if (geteuid() == 0 && user.empty()) GTEST_SKIP() << "no way to run as an ordinary user";
+  if (!programrun::PermissionsBite()) GTEST_SKIP() << "no ordinary user can run the program here";
   chmod(dir_.path().c_str(), 0755);
   fs::create_directory(dir_ / "locked");
   chmod((dir_ / "locked").c_str(), 0555);

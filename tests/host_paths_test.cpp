@@ -113,7 +113,7 @@ TEST_F(HostPaths, WhyAPlotCannotBeOpened) {
   }
   // Without read permission (only where permissions bite).
   const std::string user = programrun::AsOrdinaryUser();
-  if (geteuid() == 0 && !user.empty()) {
+  if (programrun::PermissionsBite()) {
     chmod(dir_.c_str(), 0755);
     ASSERT_TRUE(plotbuild::Plot().Header(0, 0, 10, 10).Save(dir_ + "/SECRET.PLT"));
     chmod((dir_ + "/SECRET.PLT").c_str(), 0600);

@@ -124,7 +124,7 @@ TEST_F(OutputTargets, AFailedScreenshotLeavesTheOldFileAndNoScrap) {
 
 TEST_F(OutputTargets, AnUnwritableFolderIsRefused) {
   const std::string user = programrun::AsOrdinaryUser();
-  if (geteuid() == 0 && user.empty()) GTEST_SKIP() << "no way to run as an ordinary user";
+  if (!programrun::PermissionsBite()) GTEST_SKIP() << "no ordinary user can run the program here";
   chmod(dir_.c_str(), 0755);
   std::filesystem::create_directory(dir_ + "/locked");
   chmod((dir_ + "/locked").c_str(), 0555);

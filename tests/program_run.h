@@ -52,10 +52,18 @@ inline Outcome Run(const std::string& dir, const std::vector<std::string>& args,
 }
 
 // A prefix that runs the program as an ordinary user where the tests run as
-// root, so that permissions bite; empty (and nothing to test) otherwise.
+// root, so that permissions bite; empty (and nothing to test) otherwise, and
+// also where that user cannot reach the program (a checkout below a folder
+// only root may enter).
 inline std::string AsOrdinaryUser() {
   if (geteuid() != 0) return "";
-  return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const std::string prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const std::string probe = prefix + "test -x " + Quote(PLTVIEW_BINARY) + " 2>/dev/null";
+  return std::system(probe.c_str()) == 0 ? prefix : "";
 }
+
+// Whether a test of permissions can run: not root, or root able to be an
+// ordinary user.
+inline bool PermissionsBite() { return geteuid() != 0 || !AsOrdinaryUser().empty(); }
 
 }  // namespace programrun
