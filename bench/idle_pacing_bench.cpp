@@ -11,13 +11,15 @@
 #include "platform/display.h"
 #include "platform/dos.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/window_module.h"
 
 namespace {
 
 void QuietPeriod(benchmark::State& state, bool headless) {
   if (!headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
-  platform::UseWindowBackend(&display::sdl::Window(), &sound::sdl::Speaker());
+  const display::WindowModule* sdl =
+      pltview_window_module(display::kWindowModuleAbi, &display::CoreWindowHost());
+  platform::UseWindowBackend(sdl->window, sdl->speaker);
   platform::Options o;
   o.headless = headless;
   o.keys = "wait:100000000";  // holds every key back

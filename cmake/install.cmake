@@ -1,7 +1,7 @@
-# What `make install` and `make deb` put on a Linux system: the program, its
-# man page, the desktop entry and MIME type that open plot files with it, and
-# an icon drawn from the demo plot by the viewer's own record handlers.
-include(GNUInstallDirs)
+# What `make install` and `make deb` put on a Linux system: the program and
+# its modules, its man page, the desktop entry and MIME type that open plot
+# files with it, and an icon drawn from the demo plot by the viewer's own
+# record handlers.
 
 # The icon generator draws with the logic and the headless platform layer.
 add_executable(pltview_make_icon ${CMAKE_SOURCE_DIR}/dist/make_icon.cpp)
@@ -24,6 +24,11 @@ endforeach()
 add_custom_target(pltview_icons ALL DEPENDS ${PLTVIEW_ICONS})
 
 install(TARGETS pltview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window and export modules, where the program looks for them: lib/pltview
+# beside its bin folder. Not libraries for others to link: no soname, no
+# links, and the modes of shared objects.
+install(TARGETS ${PLTVIEW_MODULES} LIBRARY DESTINATION ${PLTVIEW_MODULE_DIR}
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/pltview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/pltview.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/pltview.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
@@ -47,7 +52,16 @@ scripted keys to take screenshots, or exports a plot to SVG, PDF, PNG or
 Gerber.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dependencies come from dpkg-shlibdeps, run on the program and its
+# modules (their libraries, SDL2 and cairo, are the package's as well) by
+# package_depends.cmake when cpack makes the package. Not by CPack's own
+# run of it: seeing shared objects below usr/lib, CPack would also add
+# ldconfig calls to the maintainer scripts, which private modules do not
+# need and which would leave the package half there after dpkg -r.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake
+  INPUT ${CMAKE_SOURCE_DIR}/cmake/package_depends.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The build keeps debug information; the package ships the program without.
 set(CPACK_STRIP_FILES ON)

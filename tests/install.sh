@@ -1,13 +1,15 @@
 #!/bin/bash
 # What `make install` and `make deb` deliver, checked from the outside.
 # Usage: install.sh SOURCE_DIR BUILD_DIR WORK_DIR PLTVIEW CHECK
-#   tree     make install with DESTDIR and PREFIX: the files, one by one
+#   tree     make install with DESTDIR and PREFIX: the files, one by one, and
+#            the installed program's window and export modules at work
 #   desktop  the desktop entry, by desktop-file-validate
 #   man      the man page, by mandoc's lint and by man --warnings
 #   help     --help and the man page's OPTIONS name the same options
 #   mime     the MIME type, by xmllint, update-mime-database and gio
-#   deb      the package: its contents, an install into a scratch dpkg root,
-#            --version from there, and a removal that leaves nothing
+#   deb      the package: its contents and dependencies, an install into a
+#            scratch dpkg root, a window run and an export from there, and a
+#            removal that leaves nothing
 # Exit 77 = skipped (a checking tool is missing).
 set -u
 src=$1 build=$2 work=$3 pltview=$4 check=$5
@@ -20,6 +22,8 @@ need() { command -v "$1" >/dev/null 2>&1 || { say "skipped: $1 is not installed"
 installed_files() {
   cat <<EOF
 0755 bin/pltview
+0644 lib/pltview/pltview-export.so
+0644 lib/pltview/pltview-sdl.so
 0644 share/applications/pltview.desktop
 0644 share/icons/hicolor/128x128/apps/pltview.png
 0644 share/icons/hicolor/256x256/apps/pltview.png
@@ -32,8 +36,37 @@ EOF
 version=$("$pltview" --version | sed -n 's/^pltview //p')
 [ -n "$version" ] || { echo "$check: $pltview --version gave no version"; exit 1; }
 
+# check_runs ROOT: the program installed under ROOT links neither SDL nor
+# cairo, and loads its modules from ROOT/lib/pltview: a window run (on SDL's
+# dummy driver, ended by its script) draws what a headless run draws, and a
+# PNG export is a picture of its size.
+check_runs() {
+  local root bin=$1/bin/pltview out
+  root=$(realpath "$1")  # as the program finds itself
+  out=$(mktemp -d)
+  if ldd "$bin" | grep -Ei 'libSDL2|libcairo'; then bad "$bin links SDL2 or cairo"; fi
+  # The first Esc ends the zoom's quiet period, the second the program.
+  "$bin" --headless --keys "PgDn Esc Esc" --screenshot "$out/headless.png" \
+    "$src/samples/DEMO.PLT" >/dev/null 2>&1 || bad "installed headless run failed"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LD_DEBUG=files timeout 60 "$bin" --keys "PgDn Esc Esc" \
+    --screenshot "$out/window.png" "$src/samples/DEMO.PLT" >/dev/null 2>"$out/window.err" ||
+    { bad "installed window run failed:"; grep -v '^ *[0-9]*:' "$out/window.err"; }
+  grep -q "file=$root/lib/pltview/pltview-sdl.so .*dynamically loaded" "$out/window.err" ||
+    bad "the window run did not load $root/lib/pltview/pltview-sdl.so"
+  cmp -s "$out/window.png" "$out/headless.png" || bad "the window run drew another picture"
+  LD_DEBUG=files "$bin" --export "$out/export.png" --size 64x48 "$src/samples/DEMO.PLT" \
+    2>"$out/export.err" || { bad "installed PNG export failed:"; grep -v '^ *[0-9]*:' "$out/export.err"; }
+  grep -q "file=$root/lib/pltview/pltview-export.so .*dynamically loaded" "$out/export.err" ||
+    bad "the export did not load $root/lib/pltview/pltview-export.so"
+  local got
+  got=$(identify -format '%m %w %h' "$out/export.png" 2>&1)
+  [ "$got" = "PNG 64 48" ] || bad "installed export: $got (want PNG 64 48)"
+  rm -rf "$out"
+}
+
 # check_prefix ROOT: the files of an install under directory ROOT are ours:
-# copies of dist/, a binary that runs, icons of their size drawn from a plot.
+# copies of dist/, a binary that runs with its modules, icons of their size
+# drawn from a plot.
 check_prefix() {
   local root=$1 mode path size
   while read -r mode path; do
@@ -44,6 +77,7 @@ check_prefix() {
   cmp -s "$root/share/applications/pltview.desktop" "$src/dist/pltview.desktop" || bad "desktop entry differs"
   cmp -s "$root/share/mime/packages/pltview.xml" "$src/dist/pltview.xml" || bad "MIME type differs"
   [ "$("$root/bin/pltview" --version)" = "pltview $version" ] || bad "installed binary: $("$root/bin/pltview" --version 2>&1)"
+  check_runs "$root"
   for size in 48 128 256; do
     local icon=$root/share/icons/hicolor/${size}x${size}/apps/pltview.png
     [ -f "$icon" ] || continue
@@ -224,9 +258,10 @@ deb)
   [ -n "$(field Maintainer)" ] || bad "no Maintainer"
   desc=$(field Description)
   [ "$(echo "$desc" | wc -l)" -ge 3 ] || bad "Description has no long part: $desc"
-  # Dependencies found by dpkg-shlibdeps from the libraries the binary links.
+  # Dependencies found by dpkg-shlibdeps from the libraries the binary and
+  # its modules link.
   deps=$(field Depends)
-  for lib in libc6 libsdl2 libpng; do
+  for lib in libc6 libsdl2 libpng libcairo2; do
     grep -q "$lib" <<<"$deps" || bad "Depends lacks $lib: $deps"
   done
   dpkg-deb -f "$deb" | sed "s/^/  /"
@@ -261,6 +296,9 @@ deb)
   ran=$("$root/usr/bin/pltview" --version 2>&1)
   [ "$ran" = "pltview $version" ] || bad "installed pltview --version: $ran"
   say "installed: $root/usr/bin/pltview --version: $ran"
+  need identify
+  check_runs "$root/usr"
+  say "installed: a window run and a PNG export load their modules from $root/usr/lib/pltview"
   "${dpkg[@]}" -r pltview >"$out/remove.log" 2>&1 || { bad "dpkg -r failed:"; cat "$out/remove.log"; }
   sed 's/^/  /' "$out/remove.log"
   status=$("${dpkg[@]}" -s pltview 2>&1 | sed -n 's/^Status: //p')

@@ -31,16 +31,17 @@ inline std::string Slurp(const std::string& path) {
   return ss.str();
 }
 
-// Runs PLTVIEW_BINARY with args in folder dir (where its streams are kept),
-// ended after 60 s. prefix goes before the command (an environment, or a
-// change of user).
+// Runs PLTVIEW_BINARY (or another copy of the program) with args in folder
+// dir (where its streams are kept), ended after 60 s. prefix goes before the
+// command (an environment, or a change of user).
 inline Outcome Run(const std::string& dir, const std::vector<std::string>& args,
-                   const std::string& input = "", const std::string& prefix = "") {
+                   const std::string& input = "", const std::string& prefix = "",
+                   const std::string& binary = PLTVIEW_BINARY) {
   {
     std::ofstream in(dir + "/stdin.txt", std::ios::binary);
     in << input;
   }
-  std::string cmd = "cd " + Quote(dir) + " && " + prefix + "timeout 60 " + Quote(PLTVIEW_BINARY);
+  std::string cmd = "cd " + Quote(dir) + " && " + prefix + "timeout 60 " + Quote(binary);
   for (const auto& a : args) cmd += " " + Quote(a);
   cmd += " <stdin.txt >stdout.txt 2>stderr.txt";
   const int status = std::system(cmd.c_str());

@@ -5,6 +5,8 @@
 
 #include "export/gerber_writer.h"
 #include "input/plot_format.h"
+#include "platform/graph.h"
+#include "screen/palette.h"
 
 namespace pv {
 
@@ -86,6 +88,12 @@ bool PlanPage(PictureFormat format, const Box& window, double unitsPerInch,
 double HairlineOf(ExportFormat format, double scale, double unitsPerInch) {
   if (format == ExportFormat::Png) return 1 / scale;
   return unitsPerInch / kHairlinesPerInch;
+}
+
+uint32_t PictureColour(int screenColour, bool whitePage) {
+  const uint32_t rgb = bgi::egacolorrgb(FramePaletteValue(screenColour & 15));
+  if (whitePage && rgb == 0xFFFFFF) return 0x000000;
+  return rgb;
 }
 
 CanvasLimits PictureLimits(const Page& page, double hairline) {

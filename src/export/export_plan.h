@@ -7,7 +7,7 @@
 #include <string>
 
 #include "export/export_canvas.h"
-#include "export/picture_writer.h"
+#include "export/picture.h"
 #include "export/shapes.h"
 
 namespace pv {
@@ -41,6 +41,10 @@ inline constexpr int64_t kDefaultMaxPixels = int64_t{1} << 27;
 // size is given. False with a reason when the PNG would be too large.
 bool PlanPage(PictureFormat format, const Box& window, double unitsPerInch,
               const PixelRequest& pixels, Page& page, std::string* reason);
+
+// 0xRRGGBB of a screen colour as the main frame shows it. On a white page
+// white records are drawn black, as a printer would.
+uint32_t PictureColour(int screenColour, bool whitePage);
 
 // The thinnest line, drawing units: one pixel of a PNG (scale: pixels per
 // drawing unit); 1/300 inch in the other formats.

@@ -12,8 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graph.h"
-#include "screen/palette.h"
 
 namespace pv {
 
@@ -63,12 +61,12 @@ void SetRgb(cairo_t* cr, uint32_t rgb) {
 class Painter {
  public:
   // rowOffset: the page row the surface's first row shows.
-  Painter(cairo_surface_t* surface, const Page& page, double rowOffset, bool whitePage,
+  Painter(cairo_surface_t* surface, const Page& page, double rowOffset, const uint32_t* colours,
           double hairline, int gather, bool strokes)
       : surface_(surface),
         page_(page),
         rowOffset_(rowOffset),
-        whitePage_(whitePage),
+        colours_(colours),
         gather_(gather),
         strokes_(strokes),
         hairline_(hairline) {
@@ -112,7 +110,7 @@ class Painter {
     Flush();
     colour_ = screenColour;
     runShapes_ = 0;
-    rgb_ = PictureColour(screenColour, whitePage_);
+    rgb_ = colours_[screenColour & 15];
     for (cairo_t* cr : {fills_, lines_, polygons_}) SetRgb(cr, rgb_);
     for (Group& g : groups_) SetRgb(g.cr, rgb_);
   }
@@ -264,7 +262,7 @@ class Painter {
   cairo_surface_t* surface_;
   Page page_;
   double rowOffset_;
-  bool whitePage_;
+  const uint32_t* colours_;  // 0xRRGGBB of the 16 screen colours
   int gather_;
   bool strokes_;
   double hairline_;
@@ -296,11 +294,11 @@ struct Chunk {
 
 class PictureWriter::Impl {
  public:
-  Impl(PictureFormat format, std::FILE* out, const Page& page, bool whitePage, double hairline,
-       int threads)
-      : page_(page) {
-    sink_.file = out;
-    switch (format) {
+  explicit Impl(const PictureRequest& request) : page_(request.page) {
+    std::copy(std::begin(request.colours), std::end(request.colours), colours_);
+    const Page& page = page_;
+    sink_.file = request.out;
+    switch (request.format) {
       case PictureFormat::Svg:
         surface_ = cairo_svg_surface_create_for_stream(WriteToSink, &sink_, page.width, page.height);
         cairo_svg_surface_restrict_to_version(surface_, CAIRO_SVG_VERSION_1_1);
@@ -316,18 +314,18 @@ class PictureWriter::Impl {
     }
     {
       cairo_t* cr = cairo_create(surface_);
-      SetRgb(cr, whitePage ? 0xFFFFFF : PictureColour(0, false));
+      SetRgb(cr, request.background);
       cairo_paint(cr);
       status_ = cairo_status(cr);
       cairo_destroy(cr);
     }
     if (status_ != CAIRO_STATUS_SUCCESS) return;
-    if (format != PictureFormat::Png) {
-      painter_ = std::make_unique<Painter>(surface_, page, 0, whitePage, hairline, kVectorGather,
-                                           true);
+    if (request.format != PictureFormat::Png) {
+      painter_ = std::make_unique<Painter>(surface_, page, 0, colours_, request.hairline,
+                                           kVectorGather, true);
       return;
     }
-    StartBands(whitePage, hairline, threads);
+    StartBands(request.hairline, request.threads);
   }
 
   ~Impl() {
@@ -342,13 +340,11 @@ class PictureWriter::Impl {
     cairo_surface_destroy(surface_);
   }
 
-  bool Ready(std::string* reason) const {
-    if (status_ == CAIRO_STATUS_SUCCESS) return true;
-    if (reason) *reason = cairo_status_to_string(status_);
-    return false;
+  const char* Problem() const {
+    return status_ == CAIRO_STATUS_SUCCESS ? nullptr : cairo_status_to_string(status_);
   }
 
-  bool Finish(std::string* reason) {
+  const char* Finish() {
     cairo_status_t status = status_;
     if (painter_) {
       painter_->Flush();
@@ -370,9 +366,8 @@ class PictureWriter::Impl {
       if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_write_to_png_stream(surface_, WriteToSink, &sink_);
     }
-    if (status == CAIRO_STATUS_SUCCESS && !sink_.failed) return true;
-    if (reason) *reason = sink_.failed ? "write error" : cairo_status_to_string(status);
-    return false;
+    if (status == CAIRO_STATUS_SUCCESS && !sink_.failed) return nullptr;
+    return sink_.failed ? "write error" : cairo_status_to_string(status);
   }
 
   void SetColour(int c) {
@@ -451,7 +446,7 @@ class PictureWriter::Impl {
     if (Ops().size() >= kChunkSize) Dispatch();
   }
 
-  void StartBands(bool whitePage, double hairline, int threads) {
+  void StartBands(double hairline, int threads) {
     const int height = static_cast<int>(page_.height);
     int count = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
     count = std::clamp(count, 1, std::min(kMaxBands, height));
@@ -466,7 +461,7 @@ class PictureWriter::Impl {
       b.surface = cairo_image_surface_create_for_data(
           data + static_cast<std::size_t>(first) * stride, CAIRO_FORMAT_RGB24, width, end - first,
           stride);
-      b.painter = std::make_unique<Painter>(b.surface, page_, first, whitePage, hairline,
+      b.painter = std::make_unique<Painter>(b.surface, page_, first, colours_, hairline,
                                             kRasterGather, false);
       bands_.push_back(std::move(b));
     }
@@ -568,6 +563,7 @@ class PictureWriter::Impl {
   }
 
   Page page_;
+  uint32_t colours_[16] = {};
   Sink sink_;
   cairo_surface_t* surface_ = nullptr;
   cairo_status_t status_ = CAIRO_STATUS_SUCCESS;
@@ -587,20 +583,13 @@ class PictureWriter::Impl {
   bool stop_ = false;
 };
 
-uint32_t PictureColour(int screenColour, bool whitePage) {
-  const uint32_t rgb = bgi::egacolorrgb(FramePaletteValue(screenColour & 15));
-  if (whitePage && rgb == 0xFFFFFF) return 0x000000;
-  return rgb;
-}
-
-PictureWriter::PictureWriter(PictureFormat format, std::FILE* out, const Page& page,
-                             bool whitePage, double hairline, int threads)
-    : impl_(std::make_unique<Impl>(format, out, page, whitePage, hairline, threads)) {}
+PictureWriter::PictureWriter(const PictureRequest& request)
+    : impl_(std::make_unique<Impl>(request)) {}
 
 PictureWriter::~PictureWriter() = default;
 
-bool PictureWriter::Ready(std::string* reason) const { return impl_->Ready(reason); }
-bool PictureWriter::Finish(std::string* reason) { return impl_->Finish(reason); }
+const char* PictureWriter::Problem() const { return impl_->Problem(); }
+const char* PictureWriter::Finish() { return impl_->Finish(); }
 void PictureWriter::SetColour(int c) { impl_->SetColour(c); }
 void PictureWriter::FillBox(const Box& b) { impl_->FillBox(b); }
 void PictureWriter::FillQuad(const Point q[4]) { impl_->FillQuad(q); }

@@ -1,13 +1,14 @@
 #include "host/export_run.h"
 
 #include <charconv>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "export/gerber_writer.h"
-#include "export/picture_writer.h"
+#include "export/picture.h"
+#include "host/modules.h"
 #include "input/plot_reader.h"
 #include "input/run_reset.h"
 #include "input/startup.h"
@@ -24,11 +25,16 @@ namespace pv {
 namespace {
 
 constexpr int kBadCommandLine = 64;
+// The painter of pictures cannot be loaded (as the BSD sysexits name a
+// service that is not there).
+constexpr int kNoPainter = 69;
 constexpr int kBadPlot = 100;
 // --window corners: far beyond any plot, small enough for every page.
 constexpr int64_t kMaxWindowCoordinate = 1000000;
 
-void Report(const std::string& message) { std::cerr << "pltview: " << message << std::endl; }
+void Report(const std::string& message) {
+  std::fprintf(stderr, "pltview: %s\n", message.c_str());
+}
 
 bool ParseNumber(std::string_view text, int64_t& value) {
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
@@ -133,7 +139,13 @@ int Export(const ExportRequest& request, const std::string& plotParameter,
 
   Page page;
   PictureFormat picture = PictureFormat::Svg;
+  const PictureModule* painter = nullptr;
   if (format != ExportFormat::Gerber) {
+    // Before anything is read further or written.
+    if (!(painter = LoadPictureModule(&why))) {
+      Report("cannot draw " + request.out + ": " + why);
+      return kNoPainter;
+    }
     picture = format == ExportFormat::Pdf   ? PictureFormat::Pdf
               : format == ExportFormat::Png ? PictureFormat::Png
                                             : PictureFormat::Svg;
@@ -162,15 +174,24 @@ int Export(const ExportRequest& request, const std::string& plotParameter,
     ReadPlot(canvas);
     written = gerber.Finish(&why);
   } else {
-    const double hairline = HairlineOf(format, page.scale, unitsPerInch);
-    PictureWriter writer(picture, out.Stream(), page, request.whitePage, hairline);
-    if (!writer.Ready(&why)) {
-      Report("cannot draw " + request.out + ": " + why);
+    PictureRequest asked;
+    asked.format = picture;
+    asked.out = out.Stream();
+    asked.page = page;
+    asked.hairline = HairlineOf(format, page.scale, unitsPerInch);
+    asked.background = request.whitePage ? 0xFFFFFF : PictureColour(0, false);
+    for (int c = 0; c < 16; ++c) asked.colours[c] = PictureColour(c, request.whitePage);
+    const std::unique_ptr<Picture> writer(painter->open(asked));
+    const char* problem = writer ? writer->Problem() : "out of memory";
+    if (problem) {
+      Report("cannot draw " + request.out + ": " + problem);
       return dos::errNotEnoughMemory;
     }
-    ExportCanvas canvas(writer, PictureLimits(page, hairline), request.layers);
+    ExportCanvas canvas(*writer, PictureLimits(page, asked.hairline), request.layers);
     ReadPlot(canvas);
-    written = writer.Finish(&why);
+    const char* failed = writer->Finish();
+    written = failed == nullptr;
+    if (failed) why = failed;
   }
   if (!written) {
     Report("cannot write " + request.out + ": " + why);

@@ -3,7 +3,7 @@
 #include "host/run_program.h"
 
 #include <charconv>
-#include <iostream>
+#include <cstdio>
 
 #include "host/export_run.h"
 #include "input/main_program.h"
@@ -157,15 +157,15 @@ int RunProgram(const std::vector<std::string>& args) {
   CommandLine cl;
   std::string error;
   if (!ParseCommandLine(args, cl, error)) {
-    std::cerr << "pltview: " << error << "\n" << kUsage;
+    std::fprintf(stderr, "pltview: %s\n%s", error.c_str(), kUsage);
     return kUsageExit;
   }
   if (cl.help) {
-    std::cout << kUsage;
+    std::fputs(kUsage, stdout);
     return 0;
   }
   if (cl.version) {
-    std::cout << "pltview " << PLTVIEW_VERSION << "\n";
+    std::fputs("pltview " PLTVIEW_VERSION "\n", stdout);
     return 0;
   }
   std::string plot = cl.positional.size() > 0 ? cl.positional[0] : "";
@@ -175,7 +175,7 @@ int RunProgram(const std::vector<std::string>& args) {
   int code = 0;
   for (;;) {
     if (!ResetRun(cl.options, &error, keepScreen)) {
-      std::cerr << "pltview: " << error << "\n";
+      std::fprintf(stderr, "pltview: %s\n", error.c_str());
       return kUsageExit;
     }
     SetParameters(plot, listing);

@@ -35,7 +35,10 @@ namespace display {
 
 // One place a run shows its screen on and takes live input from. The
 // platform core has the headless backend; the host front end hands in a
-// window backend (platform::UseWindowBackend).
+// window backend (platform::UseWindowBackend), or a loader of the module
+// that has one (platform::UseWindowLoader). Every member is pure or inline,
+// so that a backend built as a module needs nothing of the program's to
+// derive from this.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -52,7 +55,7 @@ class Backend {
   virtual void SetTitle(const std::string& title) = 0;
   // Sleeps until the given point of the program's clock (microseconds); a
   // window wakes up early when host input arrives.
-  virtual void SleepUntil(uint64_t micros);
+  virtual void SleepUntil(uint64_t micros) = 0;
   // A long drawing pass pauses here now and then (nothing is presented, no
   // input taken): a host whose event loop must run meanwhile (the browser)
   // lets it run, and may take a request to open another plot.

@@ -4,6 +4,8 @@
 // headless run never waits.
 #include "platform/display.h"
 
+#include "platform/platform_internal.h"
+
 namespace display {
 namespace {
 
@@ -14,6 +16,7 @@ class Headless final : public Backend {
   bool IsOpen() const override { return open_; }
   void Poll(bool) override {}
   void SetTitle(const std::string&) override {}
+  void SleepUntil(uint64_t micros) override { platform::detail::SleepUntilMicros(micros); }
 
  private:
   bool open_ = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -29,11 +30,29 @@ struct State {
   int openWidth = 0, openHeight = 0;    // its size
   int outputFailure = 0;  // DOS error number of the first screenshot that failed
   std::string pendingOpen;  // a plot to run with next
+  bool quitRequested = false;  // the window was closed
 } st;
 
-// Kept across runs: handed in once by the host front end.
+// Kept across runs: handed in once by the host front end, or loaded once
+// by its loader when a run first needs them.
 display::Backend* windowBackend = nullptr;
 sound::Device* speakerDevice = nullptr;
+WindowLoader windowLoader = nullptr;
+std::string loadFailure;  // why the loader gave none
+
+// The window backend, loaded now if it has not been asked for yet; null
+// (with loadFailure saying why) when there is none.
+display::Backend* WindowBackend() {
+  if (const WindowLoader load = std::exchange(windowLoader, nullptr)) {
+    if (!load(windowBackend, speakerDevice, &loadFailure)) {
+      windowBackend = nullptr;
+      speakerDevice = nullptr;
+    }
+  }
+  if (!windowBackend && loadFailure.empty())
+    loadFailure = "this build has no window backend";
+  return windowBackend;
+}
 
 
 uint64_t RealMicros() {
@@ -47,6 +66,13 @@ uint64_t RealMicros() {
 void UseWindowBackend(display::Backend* window, sound::Device* speaker) {
   windowBackend = window;
   speakerDevice = speaker;
+  windowLoader = nullptr;
+  loadFailure.clear();
+}
+
+void UseWindowLoader(WindowLoader load) {
+  UseWindowBackend(nullptr, nullptr);
+  windowLoader = load;
 }
 
 bool Init(const Options& options, std::string* error) {
@@ -65,7 +91,7 @@ bool InitKeepingScreen(const Options& options, std::string* error) {
   script::Reset();
   keyboard::Reset();
   mousedrv::detail::ResetAll();
-  sound::Reset(options.headless ? nullptr : speakerDevice);
+  sound::Reset();
   st.height = options.ega ? 350 : 480;
   dos::ResetServices();
   bgi::resetgraph();
@@ -117,6 +143,13 @@ uint64_t NowMicros() {
 void NoteActivity() { st.lastActivity = NowMicros(); }
 uint64_t LastActivityMicros() { return st.lastActivity; }
 
+void RequestQuit() { st.quitRequested = true; }
+
+sound::Device* WindowSpeaker() {
+  WindowBackend();
+  return speakerDevice;
+}
+
 void AdvanceVirtualClock(uint64_t micros) { st.virtualMicros += micros; }
 
 void SleepUntilMicros(uint64_t micros) {
@@ -137,7 +170,14 @@ void SleepUntilMicros(uint64_t micros) {
 
 namespace display {
 
-void Backend::SleepUntil(uint64_t micros) { platform::detail::SleepUntilMicros(micros); }
+namespace {
+
+// A window closed while the backend ran ends the program once it is back.
+void EndForQuit() {
+  if (platform::st.quitRequested) dos::Exit(0);
+}
+
+}  // namespace
 
 void SleepUntil(uint64_t micros) {
   if (platform::st.backend)
@@ -148,7 +188,7 @@ void SleepUntil(uint64_t micros) {
 
 bool Open(int width, int height) {
   using platform::st;
-  Backend* b = st.options.headless ? &HeadlessBackend() : platform::windowBackend;
+  Backend* b = st.options.headless ? &HeadlessBackend() : platform::WindowBackend();
   // A run that follows a dropped file keeps the window of the one before.
   if (b && st.backend == b && b->IsOpen() && st.openWidth == width && st.openHeight == height) {
     b->SetTitle(st.options.title);
@@ -158,13 +198,15 @@ bool Open(int width, int height) {
   st.width = std::clamp(width, 1, 640);
   st.height = std::clamp(height, 1, 480);
   if (!b) {
-    std::fprintf(stderr, "pltview: no window: this build has no window backend (use --headless)\n");
+    std::fprintf(stderr, "pltview: no window: %s (use --headless)\n",
+                 platform::loadFailure.c_str());
     return false;
   }
   if (!b->Open(width, height, st.options.scale, st.options.title)) return false;
   st.backend = b;
   st.openWidth = width;
   st.openHeight = height;
+  EndForQuit();
   return true;
 }
 
@@ -192,6 +234,7 @@ void EndForPendingOpen() {
 
 void Poll() {
   if (platform::st.backend) platform::st.backend->Poll(false);
+  EndForQuit();
   EndForPendingOpen();
   script::Advance();
 }

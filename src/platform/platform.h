@@ -26,10 +26,16 @@ struct Options {
   std::string title = "pltview";
 };
 
-// The window backend and speaker that runs without --headless use (the host
-// front end hands them in once; without them such a run cannot open its
-// screen and ends with the graphics start error).
+// The window backend and speaker that runs without --headless use. The host
+// front end hands them in once, or a loader that the core calls when a run
+// first needs them (its screen opens, or a tone sounds); the loader fills
+// both, or returns false with the reason. Without them such a run cannot
+// open its screen and ends with the graphics start error, the reason on
+// stderr; its tones are skipped.
 void UseWindowBackend(display::Backend* window, sound::Device* speaker);
+using WindowLoader = bool (*)(display::Backend*& window, sound::Device*& speaker,
+                              std::string* error);
+void UseWindowLoader(WindowLoader load);
 
 // Prepares every service for a run (also resets all platform state, so the
 // program can run several times in one process). Fails with a message when

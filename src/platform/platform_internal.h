@@ -11,6 +11,10 @@
 #include "platform/dos.h"
 #include "platform/mouse.h"
 
+namespace sound {
+class Device;
+}
+
 namespace platform::detail {
 
 bool Headless();
@@ -55,6 +59,12 @@ inline constexpr uint64_t kRestPassMicros = 50000;
 // Input arrived or the picture changed (window runs).
 void NoteActivity();
 uint64_t LastActivityMicros();
+// The window was closed: the program ends with code 0 at the polling point
+// that called the backend.
+void RequestQuit();
+// The speaker of window runs, loaded with the window backend when that has
+// not been asked for yet; null when there is none.
+sound::Device* WindowSpeaker();
 
 // PNG of palette-indexed pixels; palette holds 0xRRGGBB per index, and
 // each pixel becomes a scale x scale square. Written beside the target and
@@ -175,10 +185,9 @@ const uint16_t* DefaultArrow();
 
 // --- speaker -------------------------------------------------------------------
 namespace sound {
-class Device;
-// A new run: silent, with the device that window runs sound through (none:
-// silent too).
-void Reset(Device* device);
+// A new run: silent; a window run sounds through the window's speaker
+// (none: silent too), asked for at its first tone.
+void Reset();
 void Start(unsigned hertz);
 void Stop();
 void Close();

@@ -1,7 +1,10 @@
 // What every window backend does to show the framebuffer: the picture
 // through the palette with the mouse cursor laid over it, the letterbox
 // that places the 4:3 picture in a window of any size, and the parts of
-// the window a change of the screen or of the cursor touches.
+// the window a change of the screen or of the cursor touches. The
+// composition reads the palette's colours and lives in the platform core
+// (a window module asks for it through its WindowHost); the geometry has
+// no state and is linked by both (present_area.cpp).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,8 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
   bool Empty() const { return w <= 0 || h <= 0; }
 };
+// The part of r inside a w x h screen.
+Rect Clip(const Rect& r, int w, int h);
 // The smallest rectangle holding both (an empty one adds nothing).
 Rect Union(const Rect& a, const Rect& b);
 bool Overlap(const Rect& a, const Rect& b);

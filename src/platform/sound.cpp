@@ -18,6 +18,7 @@ struct State {
 bool OpenDevice() {
   if (!st.tried) {
     st.tried = true;
+    st.device = platform::detail::WindowSpeaker();
     st.open = st.device && st.device->Open();
   }
   return st.open;
@@ -39,10 +40,9 @@ void Render(unsigned f, int16_t* out, int n, double& phase) {
 
 bool Playing() { return st.open && st.device->Playing(); }
 
-void Reset(Device* device) {
+void Reset() {
   Close();
   st = State{};
-  st.device = device;
 }
 
 void Start(unsigned f) {

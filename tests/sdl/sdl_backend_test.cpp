@@ -15,15 +15,25 @@
 #include "platform/present.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sound.h"
+#include "platform/window_module.h"
 
 namespace {
+
+// The backend linked in, handed the core's services through its entry
+// point as the program's module loader hands them.
+void UseSdlBackend() {
+  const display::WindowModule* module =
+      pltview_window_module(display::kWindowModuleAbi, &display::CoreWindowHost());
+  ASSERT_NE(module, nullptr);
+  platform::UseWindowBackend(module->window, module->speaker);
+}
 
 // The SDL backend on its dummy video driver: no display needed.
 class DummyWindow : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    platform::UseWindowBackend(&display::sdl::Window(), &sound::sdl::Speaker());
+    UseSdlBackend();
     platform::Options o;
     o.keys = "a";
     std::string error;
@@ -360,7 +370,7 @@ TEST_F(DummyWindow, ANapEndsAsSoonAsHostInputArrives) {
 
 TEST(Speaker, HeadlessRunsStaySilentWindowRunsSoundWhereADeviceOpens) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  platform::UseWindowBackend(&display::sdl::Window(), &sound::sdl::Speaker());
+  UseSdlBackend();
   platform::Options o;
   o.headless = true;
   std::string error;
@@ -385,7 +395,7 @@ TEST(Speaker, LookingForADeviceWritesNothingOnStderr) {
   for (const char* driver : {"alsa", "pulseaudio", "no-such-driver", "dummy"}) {
     SCOPED_TRACE(driver);
     setenv("SDL_AUDIODRIVER", driver, 1);
-    platform::UseWindowBackend(&display::sdl::Window(), &sound::sdl::Speaker());
+    UseSdlBackend();
     platform::Options o;
     std::string error;
     ASSERT_TRUE(platform::Init(o, &error)) << error;
@@ -400,7 +410,7 @@ TEST(Speaker, LookingForADeviceWritesNothingOnStderr) {
 
 TEST(NoDisplay, OpenFailsWithAMessageWhenNoWindowCanBeHad) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  platform::UseWindowBackend(&display::sdl::Window(), &sound::sdl::Speaker());
+  UseSdlBackend();
   platform::Options o;
   std::string error;
   ASSERT_TRUE(platform::Init(o, &error)) << error;

@@ -12,12 +12,10 @@
 
 #include "platform/cp866.h"
 #include "platform/display.h"
-#include "platform/dos.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "platform/platform.h"
-#include "platform/platform_internal.h"
 #include "platform/present.h"
+#include "platform/sdl/sdl_host.h"
 #include "platform/sdl/x11_wait.h"
 
 namespace display {
@@ -144,10 +142,10 @@ bool KeyDown(const SDL_KeyboardEvent& e) {
   const uint8_t flags = FlagsOf(mod);
   const keyboard::HostKey hk = HostKeyOf(e.keysym.scancode, mod);
   if (hk != keyboard::HostKey::None) {
-    const keyboard::Key k = keyboard::Translate(hk, flags);
-    if (k.ch || k.scan) keyboard::Push(k);
+    const keyboard::Key k = host->translateKey(hk, flags);
+    if (k.ch || k.scan) host->pushKey(k);
     if (hk == keyboard::HostKey::Ins && !(flags & (keyboard::kCtrl | keyboard::kAlt)))
-      keyboard::ToggleInsert();
+      host->toggleInsert();
     return true;
   }
   // Right Alt is AltGr on many layouts: what it types comes as text.
@@ -156,8 +154,8 @@ bool KeyDown(const SDL_KeyboardEvent& e) {
   if (chord) {
     const char us = UsKeyOf(e.keysym.scancode);
     if (!us) return false;
-    const keyboard::Key k = keyboard::TranslateChord(us, chord);
-    if (k.ch || k.scan) keyboard::Push(k);
+    const keyboard::Key k = host->translateChord(us, chord);
+    if (k.ch || k.scan) host->pushKey(k);
     return true;
   }
   return false;
@@ -166,7 +164,7 @@ bool KeyDown(const SDL_KeyboardEvent& e) {
 void Pointer(int wx, int wy) {
   int x = 0, y = 0;
   detail::AreaToScreen(WindowBox(), win.width, win.height, wx, wy, x, y);
-  mousedrv::detail::HostMotion(x, y);
+  host->hostMotion(x, y);
 }
 
 int ButtonBit(Uint8 b) {
@@ -193,15 +191,18 @@ bool NeedsWholeFrame(Uint8 event) {
   }
 }
 
-void Pump() {
+// False when the window was closed: the program ends once the backend
+// returns.
+bool Pump() {
   SDL_Event e;
   bool dropped = false;  // a plot of this batch is asked for already
   while (SDL_PollEvent(&e)) {
     bool eaten = false;
-    if (e.type != SDL_WINDOWEVENT) platform::detail::NoteActivity();
+    if (e.type != SDL_WINDOWEVENT) host->noteActivity();
     switch (e.type) {
       case SDL_QUIT:
-        dos::Exit(0);
+        host->requestQuit();
+        return false;
       case SDL_WINDOWEVENT:
         if (NeedsWholeFrame(e.window.event)) win.whole = true;
         break;
@@ -211,7 +212,7 @@ void Pump() {
       case SDL_TEXTINPUT:
         if (!win.textEaten) {
           for (char c : cp866::FromUtf8(e.text.text))
-            if (c) keyboard::Push({uint8_t(c), 0});
+            if (c) host->pushKey({uint8_t(c), 0});
         }
         break;
       case SDL_MOUSEMOTION:
@@ -221,18 +222,18 @@ void Pump() {
       case SDL_MOUSEBUTTONUP:
         Pointer(e.button.x, e.button.y);
         if (int bit = ButtonBit(e.button.button))
-          mousedrv::detail::HostButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
+          host->hostButton(bit, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       case SDL_MOUSEWHEEL: {
         // SDL counts away from the user positive unless the system flips it.
         const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         Pointer(e.wheel.mouseX, e.wheel.mouseY);
-        if (notches) mousedrv::detail::HostWheel(notches);
+        if (notches) host->hostWheel(notches);
         break;
       }
       case SDL_DROPFILE:
         // Several files dropped at once: the first is opened.
-        if (e.drop.file && !dropped) platform::RequestOpen(e.drop.file);
+        if (e.drop.file && !dropped) host->requestOpen(e.drop.file);
         dropped = true;
         SDL_free(e.drop.file);
         break;
@@ -246,6 +247,7 @@ void Pump() {
     }
     win.textEaten = eaten;
   }
+  return true;
 }
 
 bool SameCursor(const mousedrv::CursorState& a, const mousedrv::CursorState& b) {
@@ -298,8 +300,8 @@ void Present(bool screenChanged) {
   SDL_Surface* surface = SDL_GetWindowSurface(win.window);
   if (!surface) return;
   ++win.presents;
-  const bgi::Screen& s = bgi::screen();
-  const mousedrv::CursorState& cursor = mousedrv::State();
+  const bgi::Screen& s = host->screen();
+  const mousedrv::CursorState& cursor = host->cursor();
   const std::size_t n = std::size_t(s.width) * s.height;
   const bool whole = win.whole || surface->w != win.shownW || surface->h != win.shownH ||
                      win.shownPixels.size() != n ||
@@ -326,7 +328,7 @@ void Present(bool screenChanged) {
   win.picture.resize(n);
   SDL_Rect rects[3];
   for (int i = 0; i < count; ++i) {
-    detail::ComposeRect(s, cursor, parts[i], win.picture.data());
+    host->compose(parts[i], win.picture.data());
     detail::ScaleInto(win.picture.data(), s.width, s.height, parts[i], box, pixels,
                       target->pitch / 4);
     const detail::Rect a = detail::ScreenToArea(box, s.width, s.height, parts[i]);
@@ -359,7 +361,7 @@ void PollWindow(bool force);
 namespace {
 
 bool OpenWindow(int width, int height, int scale, const std::string& title) {
-  Close();
+  CloseWindow();
   // The picture is scaled here and drawn into the window's own pixels: no
   // GPU renderer, so no (software) OpenGL with its threads and memory.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -402,8 +404,8 @@ bool OpenWindow(int width, int height, int scale, const std::string& title) {
   SDL_SetWindowMinimumSize(win.window, 320, 240);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  keyboard::SetLiveFlagsSource(LiveFlags);
-  mousedrv::detail::SetWarpHook(Warp);
+  host->setLiveFlagsSource(LiveFlags);
+  host->setWarpHook(Warp);
   win.whole = true;
   PollWindow(true);
   return true;
@@ -411,8 +413,8 @@ bool OpenWindow(int width, int height, int scale, const std::string& title) {
 
 void CloseWindow() {
   if (!win.window) return;
-  keyboard::SetLiveFlagsSource(nullptr);
-  mousedrv::detail::SetWarpHook(nullptr);
+  host->setLiveFlagsSource(nullptr);
+  host->setWarpHook(nullptr);
   SDL_FreeSurface(win.shadow);
   SDL_DestroyWindow(win.window);
   win = Window{};
@@ -423,17 +425,17 @@ void CloseWindow() {
 
 void PollWindow(bool force) {
   if (!win.window) return;
-  const uint64_t now = platform::detail::NowMicros();
+  const uint64_t now = host->nowMicros();
   if (force || win.pumpNow || now - win.lastPump >= kPumpMicros) {
     win.lastPump = now;
     win.pumpNow = false;
-    Pump();
+    if (!Pump()) return;
   }
-  const uint64_t sv = bgi::screenversion(), cv = mousedrv::detail::Version();
+  const uint64_t sv = host->screenVersion(), cv = host->cursorVersion();
   const bool changed = win.whole || !win.presentedOnce || sv != win.shownScreenVersion ||
                        cv != win.shownCursorVersion;
   if (!changed) return;
-  platform::detail::NoteActivity();
+  host->noteActivity();
   if (!force && win.presentedOnce && now - win.lastPresent < kFrameMicros) return;
   Present(sv != win.shownScreenVersion);
   win.presentedOnce = true;
@@ -454,12 +456,12 @@ class SdlWindow final : public Backend {
     if (win.window) SDL_SetWindowTitle(win.window, title.c_str());
   }
   void SleepUntil(uint64_t micros) override {
-    const uint64_t now = platform::detail::NowMicros();
+    const uint64_t now = host->nowMicros();
     if (micros <= now) return;
     // Whole milliseconds, never past the point: the passes make up the rest.
     const int ms = int(std::min<uint64_t>((micros - now) / 1000, 1000));
     if (!win.window || ms == 0) {
-      Backend::SleepUntil(micros);
+      host->sleepUntil(micros);
     } else if (InputWithin(ms)) {
       win.pumpNow = true;  // the next poll takes it, however soon after the last
     }

@@ -1,6 +1,8 @@
 // The SDL2 backend: the window (display and live input) and the speaker.
 // The only code that sees SDL is behind this header; nothing here includes
-// SDL, so the host front end can hand the backend to the platform core.
+// SDL. The program loads it as the module pltview-sdl.so through its entry
+// point (window_module.h); a program that links the backend itself (its
+// tests) calls that entry with the core's table before anything here.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_host.h"
 
 namespace sound::sdl {
 namespace {
@@ -16,7 +17,8 @@ std::atomic<unsigned> hertz{0};
 double phase = 0;  // touched only by the audio thread
 
 void Fill(void*, Uint8* stream, int len) {
-  Render(hertz.load(), reinterpret_cast<int16_t*>(stream), len / 2, phase);
+  display::sdl::host->renderTone(hertz.load(), reinterpret_cast<int16_t*>(stream), len / 2,
+                                 phase);
 }
 
 // The sound libraries under SDL (ALSA above all) tell stderr about every
