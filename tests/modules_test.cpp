@@ -91,8 +91,10 @@ TEST_F(LoadedFiles, EachRunMapsTheLibrariesOfWhatItDoesOnly) {
       {"svg export", {"--export", svg, kDemo}, {"pltview-export.so", "libcairo"},
        {"libSDL2", "pltview-sdl.so"}},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
     SCOPED_TRACE(c.name);
+    // The C++ runtime linked in, no process maps the shared one.
+    if (PLTVIEW_CXX_RUNTIME_LINKED_IN) c.notLoaded.push_back("libstdc++");
     const Outcome o = RunTraced(c.args);
     EXPECT_EQ(o.code, 0);
     // Libraries appear by name, modules by path.
