@@ -1,10 +1,10 @@
-// Drawing passes over the synthetic board (bench/board_gen.h), side by side
-// with a plain read of the same file: the fitted view, scrolled, zoom 4, 8
-// and 30, and a rubber-band window of a few pads, on the 640 x 480 and the
-// 640 x 350 screen; the fitted view, zoom 8 and the band also on a board
-// four times as large. And wide circles and arcs seen at a high zoom.
-// Counters: records per second, heap allocations per pass, pixels and
-// outline steps per pass.
+// Drawing passes over the synthetic board (bench/board_gen.h) and one four
+// times as large, side by side with a plain read of the same file: a first
+// pass (no record index yet), the fitted view, scrolled, zoom 4, 8 and 30,
+// and a rubber-band window of a few pads, on the 640 x 480 and the 640 x 350
+// screen, each drawn on one thread and on as many as the machine gives. And
+// wide circles and arcs seen at a high zoom. Counters: records per second,
+// heap allocations per pass, pixels and outline steps per pass, threads.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,6 +20,7 @@
 #include "plain_read.h"
 #include "input/main_program.h"
 #include "input/plot_reader.h"
+#include "input/record_index.h"
 #include "input/run_reset.h"
 #include "input/view_state.h"
 #include "input/view_transform.h"
@@ -66,7 +67,7 @@ const std::string& BoardFile(int records) {
   return it->second;
 }
 
-enum class View { Fit, Scrolled, Zoom4, Zoom8, Zoom30, Band };
+enum class View { First, Fit, Scrolled, Zoom4, Zoom8, Zoom30, Band };
 
 // The view as the navigation loop leaves it after the first pass: the
 // window of the first pass kept, the scale fitted to it anew.
@@ -75,6 +76,7 @@ void SetView(View v) {
   pv::view.recomputeScale = true;
   pv::view.hScroll = pv::view.vScroll = 0.5;
   switch (v) {
+    case View::First:
     case View::Fit: pv::view.zoom = 1.0; break;
     case View::Scrolled:  // Shift+Right 15 times, Shift+Up 10 times
       pv::view.zoom = 1.0;
@@ -115,19 +117,28 @@ void StartProgram(const std::string& path, bool ega) {
   renderfix::ReadyFirstPass(path, std::filesystem::file_size(path));
 }
 
-void DrawPass(benchmark::State& state, int records, View v, bool ega) {
+// threads: 1 draws in one band on the calling thread; 0 in as many as the
+// machine gives (bgi::bandthreads).
+void DrawPass(benchmark::State& state, int records, View v, bool ega, int threads) {
   const std::string& path = BoardFile(records);
   StartProgram(path, ega);
+  bgi::setbandthreads(threads);
   pv::DrawPass();  // the first pass fits the whole plot and grows the stores
   SetView(v);
   pv::DrawPass();
+  // A first pass each time: no index yet, so it reads every record and
+  // takes the index as it goes.
+  const bool first = v == View::First;
   uint64_t allocs = 0, work = 0;
   for (auto _ : state) {
+    if (first) pv::recordIndex.valid = false;
     const uint64_t a0 = allocations.load(), w0 = bgi::workcount();
     pv::DrawPass();
     allocs += allocations.load() - a0;
     work += bgi::workcount() - w0;
   }
+  state.counters["threads"] = bgi::bandthreads();
+  bgi::setbandthreads(0);
   state.SetItemsProcessed(state.iterations() * records);
   state.counters["allocs/pass"] = benchmark::Counter(
       static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
@@ -145,25 +156,24 @@ const struct Registrations {
       const char* name;
       View view;
     };
-    const Named views[] = {{"fit", View::Fit},     {"scrolled", View::Scrolled},
-                           {"zoom4", View::Zoom4}, {"zoom8", View::Zoom8},
-                           {"zoom30", View::Zoom30}, {"band", View::Band}};
+    const Named views[] = {{"first", View::First}, {"fit", View::Fit},
+                           {"scrolled", View::Scrolled}, {"zoom4", View::Zoom4},
+                           {"zoom8", View::Zoom8},       {"zoom30", View::Zoom30},
+                           {"band", View::Band}};
     for (int records : {boardgen::kDefaultRecords, kLarge}) {
       const std::string board = records == kLarge ? "4M" : "1M";
       benchmark::RegisterBenchmark(("PlainRead/" + board).c_str(), PlainRead, records)
           ->Unit(benchmark::kMillisecond);
       for (const char* screen : {"vga", "ega"}) {
         const bool ega = screen[0] == 'e';
-        if (records == kLarge && ega) continue;
-        for (const Named& v : views) {
-          if (records == kLarge && v.view != View::Fit && v.view != View::Zoom8 &&
-              v.view != View::Band)
-            continue;
-          benchmark::RegisterBenchmark(
-              ("DrawPass/" + board + "/" + v.name + "/" + screen).c_str(), DrawPass, records,
-              v.view, ega)
-              ->Unit(benchmark::kMillisecond);
-        }
+        for (const Named& v : views)
+          // One thread beside all of them, as the machine gives them.
+          for (const int threads : {1, 0}) {
+            const std::string name = "DrawPass/" + board + "/" + v.name + "/" + screen +
+                                     (threads == 1 ? "/one-thread" : "/threads");
+            benchmark::RegisterBenchmark(name.c_str(), DrawPass, records, v.view, ega, threads)
+                ->Unit(benchmark::kMillisecond);
+          }
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -27,10 +28,10 @@
 #include "temp_dir.h"
 
 // Every allocation of the test program, so a drawing pass can show it takes
-// none.
-static std::size_t allocationCount = 0;
+// none (on any of the threads that draw it).
+static std::atomic<std::size_t> allocationCount{0};
 void* operator new(std::size_t n) {
-  ++allocationCount;
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

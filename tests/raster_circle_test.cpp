@@ -1,7 +1,8 @@
 // circle, arc and their concentric families on random cases, against the
 // plain reference outline: every size from a pad of one pixel to rings
 // wider than the screen, centres inside, beside and far from the clip
-// rectangle, on both screens (round and squeezed outlines).
+// rectangle, whole or cut into bands of rows, on both screens (round and
+// squeezed outlines).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -83,13 +84,15 @@ TEST_P(RasterCircle, RandomOutlinesAndFamiliesMatchTheReference) {
     const int x = static_cast<int>(s.cx - l_), y = static_cast<int>(s.cy - t_);
     const bool full = s.en - s.st >= 360;
     const bool family = s.from != s.to || Below(2);
-    if (family) {
-      if (full) bgi::circles(x, y, s.from, s.to);
-      else bgi::arcs(x, y, s.st, s.en, s.from, s.to);
-    } else {
-      if (full) bgi::circle(x, y, s.from);
-      else bgi::arc(x, y, s.st, s.en, s.from);
-    }
+    Draw([&] {
+      if (family) {
+        if (full) bgi::circles(x, y, s.from, s.to);
+        else bgi::arcs(x, y, s.st, s.en, s.from, s.to);
+      } else {
+        if (full) bgi::circle(x, y, s.from);
+        else bgi::arc(x, y, s.st, s.en, s.from);
+      }
+    });
     const auto pieces = rasterref::ArcPieces(s.st, s.en);
     for (long r = s.from; r <= s.to; ++r)
       rasterref::Outline(ref_, clip_, s.cx, s.cy, r, xasp_, yasp_, pieces, pieces.empty(), colour);

@@ -1,6 +1,7 @@
 // fillpoly on random polygons, against the plain even-odd reference fill
 // and outline: tiny and huge, inside, across and wholly beside the clip
-// rectangle, with many crossings per row, on both screens; and bars.
+// rectangle, with many crossings per row, whole or cut into bands of rows,
+// on both screens; and bars.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -123,7 +124,7 @@ TEST_P(RasterFill, RandomPolygonsMatchTheReference) {
     bgi::setbkcolor(3);
     bgi::setcolor(ink);
     bgi::setlinestyle(dotted ? bgi::DOTTED_LINE : bgi::SOLID_LINE, 0, thick ? bgi::THICK_WIDTH : bgi::NORM_WIDTH);
-    bgi::fillpoly(static_cast<int>(p.size()), p.data());
+    Draw([&] { bgi::fillpoly(static_cast<int>(p.size()), p.data()); });
     rasterref::FillPoly(ref_, clip_, p, l_, t_, empty ? 3 : fill, ink, dotted ? 0xCCCC : 0xFFFF, thick);
     ASSERT_EQ(ref_.Difference(), "") << "polygon " << k << " of " << p.size()
                                      << " vertices, first " << p[0].x << "," << p[0].y
@@ -149,7 +150,7 @@ TEST_P(RasterFill, RandomBarsMatchTheReference) {
     const uint8_t fill = static_cast<uint8_t>(Below(16)), bk = static_cast<uint8_t>(Below(16));
     bgi::setbkcolor(bk);
     bgi::setfillstyle(empty ? bgi::EMPTY_FILL : bgi::SOLID_FILL, fill);
-    bgi::bar(x1, y1, x2, y2);
+    Draw([&] { bgi::bar(x1, y1, x2, y2); });
     const int64_t top = std::max(std::min(y1, y2) + int64_t{t_}, clip_.y0);
     const int64_t bottom = std::min(std::max(y1, y2) + int64_t{t_}, clip_.y1);
     const int64_t left = std::max(std::min(x1, x2) + int64_t{l_}, clip_.x0);

@@ -1,6 +1,7 @@
 // Lines and polylines on random cases, against the
 // plain reference walk: every pixel the same, inside and outside the clip
-// rectangle, in every style, thickness and write mode, on both screens.
+// rectangle, whole or cut into bands of rows, in every style, thickness and
+// write mode, on both screens.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -100,7 +101,7 @@ TEST_P(RasterLine, RandomLinesMatchTheReference) {
       b = kind == 7 ? bgi::pointtype{a.x + Below(25) - 12, a.y + Below(25) - 12}
                     : bgi::pointtype{a.x + ddx * len, a.y + ddy * len};
     }
-    bgi::line(a.x, a.y, b.x, b.y);
+    Draw([&] { bgi::line(a.x, a.y, b.x, b.y); });
     rasterref::StyledLine(ref_, clip_, int64_t{a.x} + l_, int64_t{a.y} + t_, int64_t{b.x} + l_,
                           int64_t{b.y} + t_, s.colour, s.xorMode, s.Pattern(), s.thick);
     ASSERT_EQ(ref_.Difference(), "") << "line " << k << ": " << a.x << "," << a.y << " - " << b.x
@@ -122,7 +123,7 @@ TEST_P(RasterLine, RandomPolylinesMatchTheReference) {
     const int n = 2 + Below(6), kind = Below(3);
     for (int i = 0; i < n; ++i) p.push_back(RandomPoint(kind));
     if (Below(2)) p.push_back(p.front());
-    bgi::drawpoly(static_cast<int>(p.size()), p.data());
+    Draw([&] { bgi::drawpoly(static_cast<int>(p.size()), p.data()); });
     const bool closed = p.front().x == p.back().x && p.front().y == p.back().y;
     for (std::size_t i = 0; i + 1 < p.size(); ++i) {
       const bool lastSegment = i + 2 == p.size();

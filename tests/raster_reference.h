@@ -256,6 +256,7 @@ class Screen : public ::testing::Test {
     bgi::getaspectratio(&xasp_, &yasp_);
   }
   void TearDown() override {
+    bgi::setbandthreads(0);
     bgi::closegraph();
     platform::Shutdown();
   }
@@ -273,6 +274,19 @@ class Screen : public ::testing::Test {
     ref_.Take();
   }
   int Below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  // Draws with `draw`, half the time cut into a random number of bands of
+  // rows on a few threads (bgi::drawbands): the pixels must be those of
+  // the whole, whatever rows the bands' edges cut it at.
+  template <class F>
+  void Draw(F&& draw) {
+    if (Below(2) == 0) {
+      draw();
+      return;
+    }
+    bgi::setbandthreads(1 + Below(4));
+    bgi::drawbands(2 + Below(Below(2) ? 6 : 120),
+                   [](void* f, const bgi::band&) { (*static_cast<F*>(f))(); }, &draw);
+  }
   // A random viewport every `every` cases: mostly inside the screen,
   // sometimes past its edges, now and then inverted (it then clips
   // everything away).

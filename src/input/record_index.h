@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "render/record_bounds.h"
 
 namespace pv {
 
@@ -46,5 +47,36 @@ inline constexpr std::size_t kMaxIndexedRecords = std::size_t{1} << 21;
 // A plot of fewer records is read whole at every pass, word for word: the
 // index would save it nothing worth having.
 inline constexpr std::size_t kMinIndexedRecords = 4096;
+
+// The index was taken from this file as this pass reads it.
+bool IndexCurrent();
+
+// The drawing (in drawing units) that the viewport rows top..bottom of the
+// DrawingArea can show, through the transform, a few pixels wider on every
+// side for the rounding of the pixel conversions. False when the index
+// cannot be trusted with this transform: a scale so high that points of the
+// 16-bit range reach the rasterizer's clamps, or no scale at all.
+bool VisibleUnits(int top, int bottom, UnitBox& units);
+
+// The record is read in a pass that shows `v`: its box meets it, it is
+// drawn whatever the view, or it sets state for the records after it.
+inline bool Drawn(const IndexEntry& e, const UnitBox& v) {
+  return (e.offset & IndexEntry::kEverywhere) ||
+         !(e.right < v.left || e.left > v.right || e.top < v.bottom || e.bottom > v.top);
+}
+
+// Takes the index during a pass that reads every record, record by record.
+class IndexTaker {
+ public:
+  // Whether this pass should take it (the current one is of another file
+  // or there is none yet), and forgets the old one if so.
+  bool Begin();
+  void Add(int64_t offset, uint16_t code, const UnitBox& box);
+  // The pass has read every record.
+  void Finish();
+
+ private:
+  bool overflow_ = false;
+};
 
 }  // namespace pv

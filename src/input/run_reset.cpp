@@ -4,6 +4,7 @@
 
 #include "input/plot_reader.h"
 #include "input/record_index.h"
+#include "input/screen_pass.h"
 #include "input/view_state.h"
 #include "platform/platform.h"
 #include "render/record_handlers.h"
@@ -25,6 +26,9 @@ bool ResetRun(const platform::Options& options, std::string* error, bool keepScr
   plotHeader = PlotHeader{};
   recordIndex = RecordIndex{};
   UseStandardHandlers();
+  // The bands' walks over the records: their buffers, vertex stores and a
+  // fixed band count (platform::Init has ended the threads that drew them).
+  ResetScreenPasses();
   // The handlers' colour, text offsets, canvas and vertex store.
   render = RenderState{};
   // A listing the last run left open is set aside unwritten, as its run

@@ -139,6 +139,8 @@ int ProbeFile(std::string_view dosName, int64_t& size, FileStamp& stamp,
 
 // Buffered byte stream for reading. Bytes past the end read as 0x1A and the
 // stream stays at its end. A read error stops the program (error 100).
+class FileCursor;
+
 class ByteStream {
  public:
   ByteStream();
@@ -191,6 +193,7 @@ class ByteStream {
  private:
   uint8_t Refill();
   uint16_t GetWordSlowly();
+  friend class FileCursor;
   std::string name_;
   std::string hostPath_;
   std::unique_ptr<uint8_t[]> buf_;
@@ -202,6 +205,50 @@ class ByteStream {
   int64_t openSize_ = 0;
   int64_t filled_ = 0;  // the file offset just past the bytes in the buffer
   Identity opened_;
+};
+
+// A failed read of a FileCursor. It is not reported where it happens (a
+// thread of a drawing pass) but by the thread that started the reading,
+// as RunError(ioError, what).
+struct ReadFailure {
+  int ioError;
+  std::string what;
+};
+
+// Reads the file a ByteStream has open at an offset and through a buffer of
+// its own (by pread on the stream's descriptor, which must stay open), so
+// that several cursors can read one file at the same time, on several
+// threads. Its bytes are those the stream would read; the end of the file
+// is where Next finds none.
+class FileCursor {
+ public:
+  explicit FileCursor(std::size_t bufferSize = 65536);
+  FileCursor(const FileCursor&) = delete;
+  FileCursor& operator=(const FileCursor&) = delete;
+
+  // Reads the stream's file from `offset` on. When `pauses`, every block
+  // read is a pause of a long drawing pass (display::DrawingPause): only
+  // for the thread that polls the display.
+  void Start(const ByteStream& stream, int64_t offset, bool pauses);
+  // The bytes of the file from Offset() on that the buffer holds.
+  const uint8_t* Begin() const { return begin_; }
+  const uint8_t* End() const { return end_; }
+  int64_t Offset() const { return offset_; }
+  // Goes on at this offset: within the buffer when it holds it.
+  void Seek(int64_t offset);
+  // Reads the bytes after End(); false (and none) at the end of the file.
+  bool Next();
+
+ private:
+  bool ReadAt(int64_t offset);
+  const ByteStream* stream_ = nullptr;
+  std::unique_ptr<uint8_t[]> buf_;
+  std::size_t cap_;
+  const uint8_t* begin_ = nullptr;
+  const uint8_t* end_ = nullptr;
+  int64_t offset_ = 0;
+  bool pauses_ = false;
+  bool ended_ = false;  // Next found the end: it reads no more until a Seek
 };
 
 // Buffered text output; every write is checked: a failure stops the program

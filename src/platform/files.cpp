@@ -299,6 +299,57 @@ uint16_t ByteStream::GetWordSlowly() {
   return static_cast<uint16_t>(lo | (hi << 8));
 }
 
+// --- FileCursor -------------------------------------------------------------
+
+FileCursor::FileCursor(std::size_t bufferSize)
+    : buf_(std::make_unique<uint8_t[]>(std::max<std::size_t>(bufferSize, 2))),
+      cap_(std::max<std::size_t>(bufferSize, 2)) {}
+
+void FileCursor::Start(const ByteStream& stream, int64_t offset, bool pauses) {
+  stream_ = &stream;
+  pauses_ = pauses;
+  begin_ = end_ = buf_.get();
+  offset_ = offset;
+  // Where the stream has met the end of the file it stays there, as the
+  // stream does.
+  ended_ = stream.eof_ && offset == stream.Position();
+  if (!ended_) ReadAt(offset);
+}
+
+void FileCursor::Seek(int64_t offset) {
+  if (offset >= offset_ && offset < offset_ + (end_ - begin_)) {
+    begin_ += offset - offset_;
+    offset_ = offset;
+    return;
+  }
+  ended_ = false;
+  ReadAt(offset);
+}
+
+bool FileCursor::Next() {
+  if (ended_) {
+    begin_ = end_;
+    return false;
+  }
+  return ReadAt(offset_ + (end_ - begin_));
+}
+
+bool FileCursor::ReadAt(int64_t offset) {
+  if (stream_ == nullptr || stream_->fd_ < 0)
+    throw ReadFailure{errFileNotOpen, "reading " + (stream_ ? stream_->name_ : std::string())};
+  if (pauses_) display::DrawingPause();
+  ssize_t n;
+  do {
+    n = pread(stream_->fd_, buf_.get(), cap_, offset);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) throw ReadFailure{DosError(errno, IoOp::Read), "reading " + stream_->name_};
+  offset_ = offset;
+  begin_ = buf_.get();
+  end_ = begin_ + n;
+  ended_ = n == 0;
+  return n > 0;
+}
+
 // --- TextFile ---------------------------------------------------------------
 
 TextFile::TextFile() = default;

@@ -32,7 +32,7 @@ Screen MakeScreen() {
 }  // namespace
 
 Screen g_screen = MakeScreen();
-State g_state;
+thread_local constinit State g_state;
 
 void PatternSpan(int64_t y, int64_t a, int64_t b, uint8_t c, int mode, uint16_t pattern,
                  int64_t phase) {
@@ -584,6 +584,7 @@ void selectadapter(bool ega) { St().ega = ega; }
 void failnextinit(int code) { St().pendingFail = code; }
 
 void resetgraph() {
+  EndBandThreads();
   const uint64_t version = St().version;
   St() = State{};
   St().version = version + 1;

@@ -162,6 +162,44 @@ void resetgraph();
 
 // Work counter: pixels written plus outline and edge steps taken. Lets tests
 // check that a primitive's cost is bounded by what it can change on screen.
+// Bands drawn by drawbands add theirs to the caller's.
 uint64_t workcount();
+
+// --- one picture drawn in bands, on several threads ------------------------
+// Every primitive clipped to a band of rows draws exactly the pixels of the
+// whole one that lie in the band. So a picture drawn band by band, each
+// band in the picture's order, has the pixels of one drawing of the whole:
+// the bands can be drawn at the same time, each by its own thread, with a
+// drawing state of its own (each thread has one; the screen is shared).
+
+// One band: its index (0 at the top) and its first and last row, relative
+// to the viewport; `caller` is true while the thread that called drawbands
+// draws it.
+struct band {
+  int index;
+  int top, bottom;
+  bool caller;
+};
+using banddraw = void (*)(void* context, const band& b);
+
+// Cuts the calling thread's clip rectangle into `count` bands of whole rows
+// (fewer when it has fewer rows; one when it is empty) and calls draw for
+// each, on up to bandthreads() threads, the caller among them. Each band
+// starts from the caller's drawing state, its clip rectangle cut to the
+// band. When every band has ended the caller's state is the one band 0
+// left, its clip rectangle as before, and the work of all the bands is
+// added to its counter. An exception that ends a band is carried over:
+// once every band has ended, the caller rethrows that of the first band
+// that threw. Bands not yet begun by then are skipped, and bandsfailing()
+// tells the others they may stop.
+void drawbands(int count, banddraw draw, void* context);
+// The threads drawbands draws on: the processors the process may run on,
+// at most 8; 1 where the build has no threads (the web page).
+int bandthreads();
+// Fixes bandthreads to n, for tests and benchmarks (0: the machine's own
+// count again; resetgraph does that too, and ends the waiting threads).
+void setbandthreads(int n);
+// True in a band once another band of the same drawbands call has thrown.
+bool bandsfailing();
 
 }  // namespace bgi

@@ -23,6 +23,7 @@ struct Edge {
   int next;  // next edge starting on the same row
 };
 
+// One per thread: the bands of a picture are filled at the same time.
 struct FillScratch {
   std::vector<Edge> edges;
   std::vector<int> firstOnRow;
@@ -31,7 +32,8 @@ struct FillScratch {
   std::vector<int> merged;
   std::vector<uint8_t> leftFlips;
   std::vector<uint8_t> columnFlips, columnExact;
-} scratch;
+};
+thread_local FillScratch scratch;
 
 int64_t FloorDiv64(int64_t n, int64_t b) {  // b > 0
   int64_t q = n / b;

@@ -46,10 +46,13 @@ struct State {
   uint64_t work = 0;
 };
 
-// The one screen and drawing state, defined in graph.cpp. Reached through
-// inline accessors, so that the pixel loops of every file keep them in
-// registers instead of calling for them.
-extern State g_state;
+// The one screen, and the drawing state of the calling thread, defined in
+// graph.cpp: each thread that draws a band of a picture (drawbands) has a
+// state of its own, the screen is shared. Reached through inline accessors,
+// so that the pixel loops of every file keep them in registers instead of
+// calling for them; constant-initialised, so a thread reaches its own
+// without a call.
+extern thread_local constinit State g_state;
 extern Screen g_screen;
 inline State& St() { return g_state; }
 inline Screen& Scr() { return g_screen; }
@@ -59,6 +62,10 @@ inline int64_t ToScreenX(int x) { return St().vpLeft + x; }
 inline int64_t ToScreenY(int y) { return St().vpTop + y; }
 
 inline void Touch() { ++St().version; }
+
+// Ends the threads that wait for drawbands (bands.cpp) and forgets a fixed
+// thread count; the next picture in bands starts them anew.
+void EndBandThreads();
 
 // The 16-bit pattern of the current line style (setlinestyle admits only
 // the five styles).

@@ -50,9 +50,21 @@ class PlotCanvas {
   virtual void Text(const TextLine& line) = 0;
 };
 
-// The screen: the DrawingArea viewport through the view transform.
-PlotCanvas& ScreenCanvas();
 // A canvas that draws nothing: a record read for the state it sets only.
-PlotCanvas& NullCanvas();
+class NoCanvas final : public PlotCanvas {
+ public:
+  void Colour(uint8_t, int) override {}
+  void Segment(int16_t, int16_t, int16_t, int16_t, uint8_t) override {}
+  void Rect(int16_t, int16_t, int16_t, int16_t, uint8_t) override {}
+  void FilledRect(int16_t, int16_t, int16_t, int16_t) override {}
+  void PolygonBegin() override {}
+  void PolygonVertex(int16_t, int16_t) override {}
+  void PolygonEnd() override {}
+  void Circle(int16_t, int16_t, int16_t, uint8_t) override {}
+  void Arc(int16_t, int16_t, int32_t, int32_t, int, int, uint8_t) override {}
+  void Mask(int16_t, int16_t) override {}
+  void Text(const TextLine&) override {}
+};
+
 
 }  // namespace pv

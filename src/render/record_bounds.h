@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/plot_canvas.h"
+#include "render/screen_canvas.h"
 
 namespace pv {
 
@@ -47,6 +48,53 @@ class BoundsCanvas final : public PlotCanvas {
 
  private:
   UnitBox box_;
+};
+
+// Draws on the screen and takes each record's box as it goes: a pass that
+// takes the record index.
+class IndexingCanvas final : public PlotCanvas {
+ public:
+  explicit IndexingCanvas(PixelCanvas& screen) : screen_(screen) {}
+  BoundsCanvas bounds;
+
+  void Colour(uint8_t n, int c) override { screen_.Colour(n, c); }
+  void Segment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t w) override {
+    screen_.Segment(x1, y1, x2, y2, w);
+    bounds.Segment(x1, y1, x2, y2, w);
+  }
+  void Rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t w) override {
+    screen_.Rect(x1, y1, x2, y2, w);
+    bounds.Rect(x1, y1, x2, y2, w);
+  }
+  void FilledRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override {
+    screen_.FilledRect(x1, y1, x2, y2);
+    bounds.FilledRect(x1, y1, x2, y2);
+  }
+  void PolygonBegin() override { screen_.PolygonBegin(); }
+  void PolygonVertex(int16_t x, int16_t y) override {
+    screen_.PolygonVertex(x, y);
+    bounds.PolygonVertex(x, y);
+  }
+  void PolygonEnd() override { screen_.PolygonEnd(); }
+  void Circle(int16_t x, int16_t y, int16_t r, uint8_t w) override {
+    screen_.Circle(x, y, r, w);
+    bounds.Circle(x, y, r, w);
+  }
+  void Arc(int16_t x, int16_t y, int32_t dx, int32_t dy, int a0, int a1, uint8_t w) override {
+    screen_.Arc(x, y, dx, dy, a0, a1, w);
+    bounds.Arc(x, y, dx, dy, a0, a1, w);
+  }
+  void Mask(int16_t x, int16_t y) override {
+    screen_.Mask(x, y);
+    bounds.Mask(x, y);
+  }
+  void Text(const TextLine& t) override {
+    screen_.Text(t);
+    bounds.Text(t);
+  }
+
+ private:
+  PixelCanvas& screen_;
 };
 
 }  // namespace pv

@@ -13,10 +13,15 @@ namespace pv {
 
 class PlotCanvas;
 
-struct RenderState {
+// What the records leave for the records after them, from record to record
+// and from pass to pass: the colour and the text offsets in force.
+struct RecordState {
   int16_t currentColor = 15;
   int16_t textOffsetX = 0;
   int16_t textOffsetY = 0;
+};
+
+struct RenderState : RecordState {
   // Where the records are drawn.
   PlotCanvas* canvas = nullptr;
   // The screen's vertex list of the polygon being read, in pixels: it grows

@@ -1,0 +1,87 @@
+#include "input/record_index.h"
+
+#include <cmath>
+
+#include "input/plot_format.h"
+#include "input/plot_reader.h"
+#include "input/startup.h"
+#include "input/view_state.h"
+#include "input/view_transform.h"
+
+namespace pv {
+
+RecordIndex recordIndex;
+
+namespace {
+
+IndexEntry EntryOf(int64_t offset, uint16_t code, const UnitBox& box) {
+  IndexEntry e{static_cast<uint32_t>(offset), 32767, 32767, -32768, -32768};
+  if (code == RecColor || code == RecText) e.offset |= IndexEntry::kState;
+  if (code == RecColor) {
+    e.offset |= IndexEntry::kEverywhere;
+  } else if (!box.Empty()) {
+    constexpr int64_t lo = -32768, hi = 32767;
+    if (box.left < lo || box.bottom < lo || box.right > hi || box.top > hi) {
+      e.offset |= IndexEntry::kEverywhere;
+    } else {
+      e.left = static_cast<int16_t>(box.left);
+      e.bottom = static_cast<int16_t>(box.bottom);
+      e.right = static_cast<int16_t>(box.right);
+      e.top = static_cast<int16_t>(box.top);
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+bool IndexCurrent() {
+  const RecordIndex& x = recordIndex;
+  return x.valid && x.file == reader.stream.Opened() && x.fileBytes == startup.fileBytes &&
+         x.clipSegments == view.clipSegments;
+}
+
+bool VisibleUnits(int top, int bottom, UnitBox& units) {
+  constexpr double kMaxScale = 4096;   // 65536 units stay within 2^28 pixels
+  const double kx = xform.kx, ky = xform.ky;
+  if (!(kx > 0 && ky > 0 && kx <= kMaxScale && ky <= kMaxScale && xform.kw <= kMaxScale))
+    return false;
+  const double mx = 4 / kx + 2, my = 4 / ky + 2;
+  units.left = static_cast<int64_t>(std::floor(xform.originX - mx));
+  units.right = static_cast<int64_t>(std::ceil(xform.originX + (view.areaWidth + 1) / kx + mx));
+  units.top = static_cast<int64_t>(std::ceil(xform.originY - top / ky + my));
+  units.bottom = static_cast<int64_t>(std::floor(xform.originY - (bottom + 1) / ky - my));
+  return true;
+}
+
+bool IndexTaker::Begin() {
+  overflow_ = false;
+  if (IndexCurrent() || startup.fileBytes >= static_cast<int32_t>(IndexEntry::kOffset))
+    return false;
+  recordIndex.valid = recordIndex.serves = false;
+  recordIndex.entries.clear();
+  return true;
+}
+
+void IndexTaker::Add(int64_t offset, uint16_t code, const UnitBox& box) {
+  if (overflow_) return;
+  if (recordIndex.entries.size() < kMaxIndexedRecords)
+    recordIndex.entries.push_back(EntryOf(offset, code, box));
+  else
+    overflow_ = true;
+}
+
+void IndexTaker::Finish() {
+  RecordIndex& index = recordIndex;
+  if (overflow_) {
+    index.entries.clear();
+    index.entries.shrink_to_fit();
+  }
+  index.serves = !overflow_ && index.entries.size() >= kMinIndexedRecords;
+  index.valid = true;
+  index.file = reader.stream.Opened();
+  index.fileBytes = startup.fileBytes;
+  index.clipSegments = view.clipSegments;
+}
+
+}  // namespace pv
