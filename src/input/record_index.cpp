@@ -1,5 +1,6 @@
 #include "input/record_index.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "input/plot_format.h"
@@ -41,14 +42,18 @@ bool IndexCurrent() {
          x.clipSegments == view.clipSegments;
 }
 
-bool VisibleUnits(int top, int bottom, UnitBox& units) {
+bool BoxesServe() {
   constexpr double kMaxScale = 4096;   // 65536 units stay within 2^28 pixels
   const double kx = xform.kx, ky = xform.ky;
-  if (!(kx > 0 && ky > 0 && kx <= kMaxScale && ky <= kMaxScale && xform.kw <= kMaxScale))
-    return false;
+  return kx > 0 && ky > 0 && kx <= kMaxScale && ky <= kMaxScale && xform.kw <= kMaxScale;
+}
+
+bool VisibleUnits(int left, int right, int top, int bottom, UnitBox& units) {
+  if (!BoxesServe()) return false;
+  const double kx = xform.kx, ky = xform.ky;
   const double mx = 4 / kx + 2, my = 4 / ky + 2;
-  units.left = static_cast<int64_t>(std::floor(xform.originX - mx));
-  units.right = static_cast<int64_t>(std::ceil(xform.originX + (view.areaWidth + 1) / kx + mx));
+  units.left = static_cast<int64_t>(std::floor(xform.originX + left / kx - mx));
+  units.right = static_cast<int64_t>(std::ceil(xform.originX + (right + 1) / kx + mx));
   units.top = static_cast<int64_t>(std::ceil(xform.originY - top / ky + my));
   units.bottom = static_cast<int64_t>(std::floor(xform.originY - (bottom + 1) / ky - my));
   return true;
@@ -60,6 +65,11 @@ bool IndexTaker::Begin() {
     return false;
   recordIndex.valid = recordIndex.serves = false;
   recordIndex.entries.clear();
+  // Room for as many records as the file can hold (one in four bytes at
+  // most), so the entries are never copied as they grow: the pages never
+  // written are never taken from the system.
+  recordIndex.entries.reserve(
+      std::min<std::size_t>(static_cast<std::size_t>(startup.fileBytes) / 4 + 1, kMaxIndexedRecords));
   return true;
 }
 

@@ -40,10 +40,11 @@ struct RecordIndex {
 };
 extern RecordIndex recordIndex;
 
-// Enough for any real board many times over (12 bytes a record); a file
+// Enough for any real board many times over (12 bytes a record, 96 MB at
+// most: a twentieth of what gerbv takes for such a board); a file
 // with more records, or larger than the offsets hold, is drawn in full at
 // every pass.
-inline constexpr std::size_t kMaxIndexedRecords = std::size_t{1} << 21;
+inline constexpr std::size_t kMaxIndexedRecords = std::size_t{1} << 23;
 // A plot of fewer records is read whole at every pass, word for word: the
 // index would save it nothing worth having.
 inline constexpr std::size_t kMinIndexedRecords = 4096;
@@ -51,19 +52,15 @@ inline constexpr std::size_t kMinIndexedRecords = 4096;
 // The index was taken from this file as this pass reads it.
 bool IndexCurrent();
 
-// The drawing (in drawing units) that the viewport rows top..bottom of the
-// DrawingArea can show, through the transform, a few pixels wider on every
-// side for the rounding of the pixel conversions. False when the index
-// cannot be trusted with this transform: a scale so high that points of the
-// 16-bit range reach the rasterizer's clamps, or no scale at all.
-bool VisibleUnits(int top, int bottom, UnitBox& units);
-
-// The record is read in a pass that shows `v`: its box meets it, it is
-// drawn whatever the view, or it sets state for the records after it.
-inline bool Drawn(const IndexEntry& e, const UnitBox& v) {
-  return (e.offset & IndexEntry::kEverywhere) ||
-         !(e.right < v.left || e.left > v.right || e.top < v.bottom || e.bottom > v.top);
-}
+// The boxes can be trusted with this transform: not a scale so high that
+// points of the 16-bit range reach the rasterizer's clamps, nor no scale
+// at all.
+bool BoxesServe();
+// The drawing (in drawing units) that the viewport columns left..right and
+// rows top..bottom can show, through the transform, a few pixels wider on
+// every side for the rounding of the pixel conversions. False where the
+// boxes do not serve.
+bool VisibleUnits(int left, int right, int top, int bottom, UnitBox& units);
 
 // Takes the index during a pass that reads every record, record by record.
 class IndexTaker {

@@ -31,6 +31,7 @@ struct Walker {
   WordCursor in{file};
   std::vector<bgi::pointtype> vertices;
   PixelCanvas screen{vertices};
+  std::vector<std::pair<int16_t, int16_t>> polygon;  // a polygon in drawing units
   RecordState state;
   uint16_t segments = 0;
   uint64_t words = 0;
@@ -50,34 +51,54 @@ struct Pass {
   IndexTaker* taker;    // band 0 takes the index, or nullptr
 };
 
-// Every record from the pass's start on, as the record loop reads them.
-template <bool kTakes, class Out>
-void WalkEvery(Walker& w, Out& out, IndexTaker* taker) {
-  WordCursor& in = w.in;
+// Every record from the pass's start on, as the record loop reads them;
+// those whose box misses the band's units `v` are read and not drawn.
+template <bool kTakes>
+void WalkEvery(Walker& w, const Pass& p, const UnitBox& v, bool all) {
+  HotWords in(w.in);
+  BandCanvas out(w.screen, v, all, w.polygon);
+  const int64_t budgetEnd = p.start + p.bytesLeft;
   do {
-    const int64_t offset = in.Position();
+    const int64_t offset = in.Position(budgetEnd);
     const uint16_t code = in.Word();
     if (!records::Record<false>(code, in, w.state, out)) continue;
     if (code == RecSegment) ++w.segments;
-    if constexpr (kTakes) taker->Add(offset, code, out.bounds.Take());
+    const UnitBox box = out.bounds.Take();
+    if constexpr (kTakes) p.taker->Add(offset, code, box);
   } while (in.BytesLeft() > 0);
+  in.Sync();
 }
 
 // The records the index names for the units `v`, in file order: those
 // drawn, and those that only set state (read, not drawn).
 void WalkIndexed(Walker& w, const UnitBox& v) {
+  HotWords in(w.in);
   NoCanvas nothing;
   const int64_t fileBytes = startup.fileBytes;
-  for (const IndexEntry& e : recordIndex.entries) {
-    const bool drawn = Drawn(e, v);
-    if (!drawn && !(e.offset & IndexEntry::kState)) continue;
-    const int64_t offset = e.offset & IndexEntry::kOffset;
-    w.in.Seek(offset, static_cast<int32_t>(fileBytes - offset));
-    const uint16_t code = w.in.Word();
-    if (drawn) records::Record<false>(code, w.in, w.state, w.screen);
-    else records::Record<false>(code, w.in, w.state, nothing);
+  // The boxes are 16-bit: the units compared in 32 bits.
+  const auto narrow = [](int64_t u) { return static_cast<int32_t>(std::clamp<int64_t>(u, -65536, 65536)); };
+  const int32_t left = narrow(v.left), right = narrow(v.right);
+  const int32_t bottom = narrow(v.bottom), top = narrow(v.top);
+  const IndexEntry* e = recordIndex.entries.data();
+  const IndexEntry* const end = e + recordIndex.entries.size();
+  for (;; ++e) {
+    // Most entries of a band are skipped: one test each, without the
+    // branches of a test field by field.
+    bool meets = false;
+    for (; e != end; ++e) {
+      meets = (e->right >= left) & (e->left <= right) & (e->top >= bottom) & (e->bottom <= top);
+      if (meets | (e->offset >= IndexEntry::kEverywhere)) break;
+    }
+    if (e == end) break;
+    const bool drawn = meets || (e->offset & IndexEntry::kEverywhere);
+    const int64_t offset = e->offset & IndexEntry::kOffset;
+    in.Seek(offset, static_cast<int32_t>(fileBytes - offset));
+    const uint16_t code = in.Word();
+    if (drawn) records::Record<false>(code, in, w.state, w.screen);
+    else records::Record<false>(code, in, w.state, nothing);
     if (code == RecSegment) ++w.segments;
   }
+  in.Sync();
 }
 
 void DrawBand(void* context, const bgi::band& b) {
@@ -88,14 +109,10 @@ void DrawBand(void* context, const bgi::band& b) {
   w.in.Start(reader.stream, p.start, p.bytesLeft, b.caller);
   try {
     UnitBox v;
-    if (p.indexed && VisibleUnits(b.top, b.bottom, v)) {
-      WalkIndexed(w, v);
-    } else if (b.index == 0 && p.taker != nullptr) {
-      IndexingCanvas out(w.screen);
-      WalkEvery<true>(w, out, p.taker);
-    } else {
-      WalkEvery<false>(w, w.screen, nullptr);
-    }
+    const bool boxed = VisibleUnits(b.left, b.right, b.top, b.bottom, v);
+    if (p.indexed && boxed) WalkIndexed(w, v);
+    else if (b.index == 0 && p.taker != nullptr) WalkEvery<true>(w, p, v, !boxed);
+    else WalkEvery<false>(w, p, v, !boxed);
   } catch (const WalkStopped&) {
     // Another band failed; the pass reports its failure.
   }
@@ -118,9 +135,8 @@ void ResetScreenPasses() { walkers = Walkers{}; }
 
 void RunScreenPass() {
   IndexTaker taker;
-  UnitBox units;
   Pass p{reader.stream.Position(), reader.bytesLeft, render, false, nullptr};
-  p.indexed = recordIndex.serves && IndexCurrent() && VisibleUnits(0, view.areaHeight, units);
+  p.indexed = recordIndex.serves && IndexCurrent() && BoxesServe();
   if (!p.indexed && taker.Begin()) p.taker = &taker;
 
   const int count = BandCount(p);

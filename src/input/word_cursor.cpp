@@ -6,11 +6,19 @@
 
 namespace pv {
 
+void WordCursor::Limit() {
+  // The budget ends at this offset into the buffer: the words before it
+  // are taken without a test, BytesLeft is the distance to it.
+  const int64_t room = budgetEnd_ - base_ - past_;
+  limit_ = begin_ + std::clamp<int64_t>(room, 0, end_ - begin_);
+  budgetAt_ = reinterpret_cast<intptr_t>(begin_) + static_cast<intptr_t>(room);
+}
+
 void WordCursor::TakeWindow() {
   begin_ = p_ = file_.Begin();
   end_ = file_.End();
   base_ = file_.Offset();
-  limit_ = begin_ + std::clamp<int64_t>(budgetEnd_ - base_, 0, end_ - begin_);
+  Limit();
 }
 
 void WordCursor::Start(const dos::ByteStream& stream, int64_t offset, int32_t bytesLeft,
@@ -23,29 +31,36 @@ void WordCursor::Start(const dos::ByteStream& stream, int64_t offset, int32_t by
   TakeWindow();
 }
 
-void WordCursor::Seek(int64_t offset, int32_t bytesLeft) {
+WordCursor::Hot WordCursor::Seek(const uint8_t* p, int64_t offset, int32_t bytesLeft) {
+  p_ = p;
   words_ += static_cast<uint64_t>(Position() - from_) / 2;
   from_ = offset;
   budgetEnd_ = offset + bytesLeft;
   past_ = 0;
   if (offset >= base_ && offset <= base_ + (end_ - begin_)) {
     p_ = begin_ + (offset - base_);
-    limit_ = begin_ + std::clamp<int64_t>(budgetEnd_ - base_, 0, end_ - begin_);
-    return;
+    Limit();
+  } else {
+    file_.Seek(offset);
+    TakeWindow();
   }
-  file_.Seek(offset);
-  TakeWindow();
+  return Take();
 }
 
-uint16_t WordCursor::SlowWord() {
+WordCursor::Step WordCursor::SlowWord(const uint8_t* p) {
+  p_ = p;
+  uint16_t word;
   // Mended (as ReadWord): a word beyond the budget reads as past the end.
   if (Position() + 2 > budgetEnd_) {
     past_ += 2;
-    return 0x1A1A;
+    word = 0x1A1A;
+  } else {
+    const uint8_t lo = SlowByte();
+    const uint8_t hi = SlowByte();
+    word = static_cast<uint16_t>(lo | (hi << 8));
   }
-  const uint8_t lo = SlowByte();
-  const uint8_t hi = SlowByte();
-  return static_cast<uint16_t>(lo | (hi << 8));
+  Limit();
+  return {Take(), word};
 }
 
 uint8_t WordCursor::SlowByte() {

@@ -45,17 +45,21 @@ struct Picture {
 
 thread_local Picture* t_picture = nullptr;
 
+band Band(int index, const State& s, bool caller) {
+  if (s.clip.Empty()) return {index, 0, 0, -1, -1, caller};
+  return {index, static_cast<int>(s.clip.x0 - s.vpLeft), static_cast<int>(s.clip.y0 - s.vpTop),
+          static_cast<int>(s.clip.x1 - s.vpLeft), static_cast<int>(s.clip.y1 - s.vpTop), caller};
+}
+
 void DrawBand(Picture& p, int b, bool caller) {
   State& s = St();
   s = p.start;
   s.work = 0;
-  band info{b, 0, -1, caller};
   if (p.rows > 0) {
     s.clip.y0 = p.y0 + p.rows * b / p.count;
     s.clip.y1 = p.y0 + p.rows * (b + 1) / p.count - 1;
-    info.top = static_cast<int>(s.clip.y0 - s.vpTop);
-    info.bottom = static_cast<int>(s.clip.y1 - s.vpTop);
   }
+  const band info = Band(b, s, caller);
   try {
     p.draw(p.context, info);
   } catch (...) {
@@ -199,12 +203,7 @@ void drawbands(int count, banddraw draw, void* context) {
   const int threads = std::min(bandthreads(), count);
   if (count == 1) {
     // One band is the whole picture: drawn in the caller's own state.
-    band whole{0, 0, -1, true};
-    if (rows > 0) {
-      whole.top = static_cast<int>(caller.clip.y0 - caller.vpTop);
-      whole.bottom = static_cast<int>(caller.clip.y1 - caller.vpTop);
-    }
-    draw(context, whole);
+    draw(context, Band(0, caller, true));
     return;
   }
   Picture p;

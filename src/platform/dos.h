@@ -222,7 +222,7 @@ struct ReadFailure {
 // is where Next finds none.
 class FileCursor {
  public:
-  explicit FileCursor(std::size_t bufferSize = 65536);
+  explicit FileCursor(std::size_t bufferSize = 8192);
   FileCursor(const FileCursor&) = delete;
   FileCursor& operator=(const FileCursor&) = delete;
 

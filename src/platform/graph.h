@@ -172,12 +172,12 @@ uint64_t workcount();
 // the bands can be drawn at the same time, each by its own thread, with a
 // drawing state of its own (each thread has one; the screen is shared).
 
-// One band: its index (0 at the top) and its first and last row, relative
-// to the viewport; `caller` is true while the thread that called drawbands
-// draws it.
+// One band: its index (0 at the top), its first and last column and row
+// (its clip rectangle, relative to the viewport; left > right when it is
+// empty), and whether the thread that called drawbands draws it.
 struct band {
   int index;
-  int top, bottom;
+  int left, top, right, bottom;
   bool caller;
 };
 using banddraw = void (*)(void* context, const band& b);

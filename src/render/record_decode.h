@@ -22,13 +22,17 @@
 
 namespace pv::records {
 
+// Each record is read in the loop of its walk, so that the walk's words stay
+// in registers across the records.
+#define PV_RECORD_INLINE [[gnu::always_inline]] inline
+
 template <bool kListing>
 inline bool Listing() {
   return kListing && view.listingOn;
 }
 
 template <bool kListing, class In, class Out>
-inline void Color(In& in, RecordState& st, Out& out) {
+PV_RECORD_INLINE void Color(In& in, RecordState& st, Out& out) {
   const uint8_t number = HighByte(in.Word());
   if (Listing<kListing>()) ListColor(number);
   const int mapped = PlotColorMap(number);
@@ -37,7 +41,7 @@ inline void Color(In& in, RecordState& st, Out& out) {
 }
 
 template <bool kListing, class In, class Out>
-inline void Segment(In& in, Out& out) {
+PV_RECORD_INLINE void Segment(In& in, Out& out) {
   const uint16_t style = in.Word();
   int16_t x1 = in.Signed(), y1 = in.Signed();
   int16_t x2 = in.Signed(), y2 = in.Signed();
@@ -58,7 +62,7 @@ inline void Segment(In& in, Out& out) {
 }
 
 template <bool kListing, class In, class Out>
-inline void Rect(In& in, Out& out) {
+PV_RECORD_INLINE void Rect(In& in, Out& out) {
   const uint16_t style = in.Word();
   const int16_t x1 = in.Signed(), y1 = in.Signed();
   const int16_t x2 = in.Signed(), y2 = in.Signed();
@@ -68,7 +72,7 @@ inline void Rect(In& in, Out& out) {
 }
 
 template <bool kListing, class In, class Out>
-inline void FilledRect(In& in, Out& out) {
+PV_RECORD_INLINE void FilledRect(In& in, Out& out) {
   in.Word();  // not used
   const int16_t x1 = in.Signed(), y1 = in.Signed();
   const int16_t x2 = in.Signed(), y2 = in.Signed();
@@ -77,7 +81,7 @@ inline void FilledRect(In& in, Out& out) {
 }
 
 template <bool kListing, class In, class Out>
-inline void Polygon(In& in, Out& out) {
+PV_RECORD_INLINE void Polygon(In& in, Out& out) {
   const uint8_t thickness = HighByte(in.Word());
   const bool listing = Listing<kListing>();
   if (listing) ListPolygonStart(thickness);
@@ -115,7 +119,7 @@ inline void Polygon(In& in, Out& out) {
 }
 
 template <bool kListing, class In, class Out>
-inline void Circle(In& in, Out& out) {
+PV_RECORD_INLINE void Circle(In& in, Out& out) {
   const uint16_t style = in.Word();
   const int16_t xc = in.Signed(), yc = in.Signed(), radius = in.Signed();
   const int16_t ya = in.Signed(), xb = in.Signed(), yb = in.Signed();
@@ -125,7 +129,7 @@ inline void Circle(In& in, Out& out) {
 }
 
 template <bool kListing, class In, class Out>
-inline void Arc(In& in, Out& out) {
+PV_RECORD_INLINE void Arc(In& in, Out& out) {
   const uint16_t style = in.Word();
   const int16_t xc = in.Signed(), yc = in.Signed();
   const int16_t xs = in.Signed(), ys = in.Signed();
@@ -142,7 +146,7 @@ inline void Arc(In& in, Out& out) {
 }
 
 template <bool kListing, class In, class Out>
-inline void Mask(In& in, Out& out) {
+PV_RECORD_INLINE void Mask(In& in, Out& out) {
   const uint16_t first = in.Word();
   const int16_t xc = in.Signed(), yc = in.Signed();
   if (Listing<kListing>()) ListMask(LowByte(first), HighByte(first), xc, yc);
@@ -150,7 +154,7 @@ inline void Mask(In& in, Out& out) {
 }
 
 template <bool kListing, class In, class Out>
-inline void Text(In& in, RecordState& st, Out& out) {
+PV_RECORD_INLINE void Text(In& in, RecordState& st, Out& out) {
   in.Word();  // not used
   const int16_t x = in.Signed(), y = in.Signed();
   const uint16_t w4 = in.Word(), w5 = in.Word();
@@ -208,7 +212,7 @@ inline void Text(In& in, RecordState& st, Out& out) {
 // The record of this code, after its code word; false (nothing read) for a
 // code that is no record.
 template <bool kListing, class In, class Out>
-inline bool Record(uint16_t code, In& in, RecordState& st, Out& out) {
+PV_RECORD_INLINE bool Record(uint16_t code, In& in, RecordState& st, Out& out) {
   switch (code) {
     case RecColor: Color<kListing>(in, st, out); return true;
     case RecPolygon: Polygon<kListing>(in, out); return true;
@@ -222,5 +226,7 @@ inline bool Record(uint16_t code, In& in, RecordState& st, Out& out) {
     default: return false;
   }
 }
+
+#undef PV_RECORD_INLINE
 
 }  // namespace pv::records
