@@ -1,10 +1,12 @@
-// A drawing pass in bands, on several threads, draws every pixel one walk
-// over the records draws, with and without the record index, on both
-// screens, and leaves the state one walk leaves; a read error in its bands
-// ends the program once; the threads start clean in a new run.
+// A drawing pass in bands, on several threads, draws every pixel the
+// record handlers draw one record after another, with and without the
+// record index, on both screens, and leaves the state they leave; a read
+// error in its bands ends the program once; the threads start clean in a
+// new run.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -20,7 +22,9 @@
 #include "platform/dos.h"
 #include "platform/graph.h"
 #include "random_board.h"
+#include "render_fixture.h"
 #include "render/record_handlers.h"
+#include "render/screen_canvas.h"
 #include "temp_dir.h"
 
 namespace {
@@ -58,6 +62,14 @@ class BandPassTest : public ::testing::TestWithParam<bool> {
     SetScreenBands(0);
     bgi::setbandthreads(0);
   }
+  // A pass through the record handlers and their screen canvas, one record
+  // after another, every conversion checked.
+  After Handlers() {
+    render.canvas = &ScreenCanvas();
+    DrawPass();
+    render.canvas = nullptr;
+    return Take();
+  }
   // A pass drawn so; the index taken anew first when `fresh`.
   After Pass(Split s, bool fresh) {
     bgi::setbandthreads(s.threads);
@@ -78,10 +90,15 @@ TEST_P(BandPassTest, BandsDrawWhatOneWalkDraws) {
   // thin ones of a few rows, and more threads than a small machine has.
   const Split splits[] = {{2, 2}, {3, 7}, {8, 8}, {4, 61}, {2, 150}};
   std::mt19937 rng(5);
-  for (int v = 0; v < 24; ++v) {
+  for (int v = 0; v < 28; ++v) {
     SCOPED_TRACE(v);
     testboard::RandomView(rng, v);
+    // Scales where points of the 16-bit range reach the pixel limits, and
+    // beyond where the boxes serve.
+    if (v >= 24) view.zoom = std::pow(10.0, v - 20);
+    const After handlers = Handlers();
     const After every = Pass({1, 1}, true);
+    ASSERT_EQ(every, handlers);
     // A pass with the index counts only the segments it reads.
     const auto indexed = [&](Split s) {
       After a = Pass(s, false);
@@ -125,6 +142,38 @@ TEST_P(BandPassTest, AReadErrorInTheBandsEndsTheProgramOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, BandPassTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "ega" : "vga"; });
+
+// At scales where the far end of the 16-bit range lies near or beyond the
+// pixel limits, strokes from the viewport to it keep the slope the limits
+// give them: the walks convert every point as the handlers do.
+TEST(BandPassScales, FarPointsConvertAsTheHandlersDo) {
+  plotbuild::Plot p;
+  p.Color(3).Segment(-32768, 0, 32767, 32767, 0).Segment(-32768, 0, 32767, -20000, 6);
+  p.Segment(-32768, 0, 32767, 9000, 40).Rect(-32768, 0, 32767, 32767, 2);
+  p.Polygon({{{-32768, 0}, {32767, 32767}, {32767, -32768}}});
+  p.FilledRect(-32768, 0, 32767, -300).Circle(32767, 0, 32767, 20).Mask(-32768, 0);
+  p.Text(-32768, 0, "Far", 30000, 0, 34);
+  // Pixels per unit: the far corner 2^31, 1.5 * 2^30, just past 2^30 and
+  // within it, from the viewport's left edge.
+  for (double k : {32768.0, 24576.0, 16400.0, 16000.0, 9000.0}) {
+    SCOPED_TRACE(k);
+    const double originX = -32768 - 30 / k, originY = 150 / k;
+    renderfix::Begin(p, k, originX, originY);
+    render.canvas = &ScreenCanvas();
+    RunRecordLoop();
+    render.canvas = nullptr;
+    const std::vector<uint8_t> handlers = testboard::Pixels();
+    for (const Split s : {Split{1, 1}, Split{2, 5}}) {
+      renderfix::Begin(p, k, originX, originY);
+      bgi::setbandthreads(s.threads);
+      SetScreenBands(s.bands);
+      RunRecordLoop();
+      EXPECT_TRUE(testboard::Pixels() == handlers) << s.bands << " bands";
+    }
+    SetScreenBands(0);
+    bgi::setbandthreads(0);
+  }
+}
 
 // Drawing in bands on the platform's threads: a band that throws ends the
 // call with its exception once every band has ended, the caller's state

@@ -13,29 +13,6 @@ namespace pv {
 
 RecordIndex recordIndex;
 
-namespace {
-
-IndexEntry EntryOf(int64_t offset, uint16_t code, const UnitBox& box) {
-  IndexEntry e{static_cast<uint32_t>(offset), 32767, 32767, -32768, -32768};
-  if (code == RecColor || code == RecText) e.offset |= IndexEntry::kState;
-  if (code == RecColor) {
-    e.offset |= IndexEntry::kEverywhere;
-  } else if (!box.Empty()) {
-    constexpr int64_t lo = -32768, hi = 32767;
-    if (box.left < lo || box.bottom < lo || box.right > hi || box.top > hi) {
-      e.offset |= IndexEntry::kEverywhere;
-    } else {
-      e.left = static_cast<int16_t>(box.left);
-      e.bottom = static_cast<int16_t>(box.bottom);
-      e.right = static_cast<int16_t>(box.right);
-      e.top = static_cast<int16_t>(box.top);
-    }
-  }
-  return e;
-}
-
-}  // namespace
-
 bool IndexCurrent() {
   const RecordIndex& x = recordIndex;
   return x.valid && x.file == reader.stream.Opened() && x.fileBytes == startup.fileBytes &&
@@ -71,14 +48,6 @@ bool IndexTaker::Begin() {
   recordIndex.entries.reserve(
       std::min<std::size_t>(static_cast<std::size_t>(startup.fileBytes) / 4 + 1, kMaxIndexedRecords));
   return true;
-}
-
-void IndexTaker::Add(int64_t offset, uint16_t code, const UnitBox& box) {
-  if (overflow_) return;
-  if (recordIndex.entries.size() < kMaxIndexedRecords)
-    recordIndex.entries.push_back(EntryOf(offset, code, box));
-  else
-    overflow_ = true;
 }
 
 void IndexTaker::Finish() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "input/plot_format.h"
 #include "platform/dos.h"
 #include "render/record_bounds.h"
 
@@ -62,13 +63,39 @@ bool BoxesServe();
 // boxes do not serve.
 bool VisibleUnits(int left, int right, int top, int bottom, UnitBox& units);
 
+// The entry of a record at this offset with this box.
+inline IndexEntry EntryOf(int64_t offset, uint16_t code, const UnitBox& box) {
+  IndexEntry e{static_cast<uint32_t>(offset), 32767, 32767, -32768, -32768};
+  if (code == RecColor || code == RecText) e.offset |= IndexEntry::kState;
+  if (code == RecColor) {
+    e.offset |= IndexEntry::kEverywhere;
+  } else if (!box.Empty()) {
+    constexpr int64_t lo = -32768, hi = 32767;
+    if (box.left < lo || box.bottom < lo || box.right > hi || box.top > hi) {
+      e.offset |= IndexEntry::kEverywhere;
+    } else {
+      e.left = static_cast<int16_t>(box.left);
+      e.bottom = static_cast<int16_t>(box.bottom);
+      e.right = static_cast<int16_t>(box.right);
+      e.top = static_cast<int16_t>(box.top);
+    }
+  }
+  return e;
+}
+
 // Takes the index during a pass that reads every record, record by record.
 class IndexTaker {
  public:
   // Whether this pass should take it (the current one is of another file
   // or there is none yet), and forgets the old one if so.
   bool Begin();
-  void Add(int64_t offset, uint16_t code, const UnitBox& box);
+  void Add(int64_t offset, uint16_t code, const UnitBox& box) {
+    if (overflow_) return;
+    if (recordIndex.entries.size() < kMaxIndexedRecords)
+      recordIndex.entries.push_back(EntryOf(offset, code, box));
+    else
+      overflow_ = true;
+  }
   // The pass has read every record.
   void Finish();
 

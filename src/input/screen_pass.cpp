@@ -106,6 +106,7 @@ void DrawBand(void* context, const bgi::band& b) {
   Walker& w = *walkers.bands[static_cast<std::size_t>(b.index)];
   w.state = p.state;
   w.segments = 0;
+  w.screen.Prepare();
   w.in.Start(reader.stream, p.start, p.bytesLeft, b.caller);
   try {
     UnitBox v;

@@ -27,14 +27,16 @@ void WordCursor::Start(const dos::ByteStream& stream, int64_t offset, int32_t by
   past_ = 0;
   budgetEnd_ = offset + bytesLeft;
   from_ = offset;
+  skipped_ = 0;
   words_ = 0;
   TakeWindow();
 }
 
 WordCursor::Hot WordCursor::Seek(const uint8_t* p, int64_t offset, int32_t bytesLeft) {
   p_ = p;
-  words_ += static_cast<uint64_t>(Position() - from_) / 2;
+  words_ = Words();
   from_ = offset;
+  skipped_ = 0;
   budgetEnd_ = offset + bytesLeft;
   past_ = 0;
   if (offset >= base_ && offset <= base_ + (end_ - begin_)) {

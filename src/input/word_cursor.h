@@ -28,7 +28,9 @@ class WordCursor {
   int64_t Position() const { return base_ + (p_ - begin_) + past_; }
   int64_t BudgetEnd() const { return budgetEnd_; }
   // Words taken since Start.
-  uint64_t Words() const { return words_ + static_cast<uint64_t>(Position() - from_) / 2; }
+  uint64_t Words() const {
+    return words_ + static_cast<uint64_t>(Position() - from_ - skipped_) / 2;
+  }
 
   // What a walk keeps in registers while it reads: the next byte, the end
   // of the words that lie wholly in the buffer and the budget, and the
@@ -40,8 +42,12 @@ class WordCursor {
     intptr_t budgetAt;
   };
   Hot Take() const { return {p_, limit_, budgetAt_}; }
-  // The walk's next byte back in the cursor.
-  void Put(const uint8_t* p) { p_ = p; }
+  // The walk's next byte back in the cursor, and the bytes it skipped in
+  // the buffer since (not taken as words).
+  void Put(const uint8_t* p, int64_t skipped) {
+    p_ = p;
+    skipped_ += skipped;
+  }
   // The next word when it does not lie wholly in the buffer and the
   // budget, and the walk's registers after it.
   struct Step {
@@ -68,6 +74,7 @@ class WordCursor {
   int64_t past_ = 0;       // bytes taken past the buffer: beyond the budget or the file
   int64_t budgetEnd_ = 0;  // the offset where the budget ends
   int64_t from_ = 0;       // where the words since the last Seek began
+  int64_t skipped_ = 0;    // bytes since then passed over, not read
   uint64_t words_ = 0;     // words before that
 };
 
@@ -77,7 +84,8 @@ class WordCursor {
 // cursor is brought up to date by Sync, before the walk asks it anything.
 class HotWords {
  public:
-  explicit HotWords(WordCursor& cursor) : cursor_(cursor), hot_(cursor.Take()) {}
+  explicit HotWords(WordCursor& cursor)
+      : cursor_(cursor), hot_(cursor.Take()), budgetEnd_(cursor.BudgetEnd()) {}
 
   uint16_t Word() {
     if (hot_.limit - hot_.p >= 2) {
@@ -97,15 +105,28 @@ class HotWords {
   // The file offset of the next word, given where the budget ends.
   int64_t Position(int64_t budgetEnd) const { return budgetEnd - BytesLeft(); }
   void Seek(int64_t offset, int32_t bytesLeft) {
-    // The next record of a walk is most often the one after the last.
-    if (bytesLeft == BytesLeft() && offset + bytesLeft == cursor_.BudgetEnd()) return;
+    // The next record of a walk is most often the one after the last, or
+    // a little further on in the buffer.
+    const int64_t ahead = int64_t{BytesLeft()} - bytesLeft;
+    if (offset + bytesLeft == budgetEnd_ && ahead >= 0 && ahead <= hot_.limit - hot_.p) {
+      hot_.p += ahead;
+      skipped_ += ahead;
+      return;
+    }
+    Sync();
     hot_ = cursor_.Seek(hot_.p, offset, bytesLeft);
+    budgetEnd_ = cursor_.BudgetEnd();
   }
-  void Sync() { cursor_.Put(hot_.p); }
+  void Sync() {
+    cursor_.Put(hot_.p, skipped_);
+    skipped_ = 0;
+  }
 
  private:
   WordCursor& cursor_;
   WordCursor::Hot hot_;
+  int64_t budgetEnd_;
+  int64_t skipped_ = 0;
 };
 
 }  // namespace pv

@@ -26,7 +26,55 @@ int ClampPixel(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kPix
 
 int HalfWidth(uint8_t width) { return Extent(width * xform.kw / 2.0); }
 
+// Vertical strokes are widened by the pixel aspect ratio.
+int VerticalWidth(int w) {
+  return Extent(static_cast<double>(int64_t{w} * view.aspectY) / view.aspectX);
+}
+
 }  // namespace
+
+void PixelCanvas::Prepare() {
+  Fast& f = fast_;
+  f.originX = xform.originX;
+  f.kx = xform.kx;
+  f.originY = xform.originY;
+  f.ky = xform.ky;
+  // The conversion is monotone in the coordinate, so the ends of the range
+  // bound every point's.
+  const auto within = [](double v) { return v >= -kPixelLimit && v <= kPixelLimit; };
+  f.tame = false;
+  f.on = false;
+  const bool tame = within((-32768.0 - f.originX) * f.kx) && within((32767.0 - f.originX) * f.kx) &&
+           within((f.originY + 32768.0) * f.ky) && within((f.originY - 32767.0) * f.ky);
+  for (int w = 0; w < 256; ++w) {
+    f.half[w] = HalfWidth(static_cast<uint8_t>(w));
+    f.vertical[w] = VerticalWidth(f.half[w]);
+  }
+  f.on = true;
+  f.tame = tame;
+}
+
+namespace {
+
+[[gnu::noinline]] Pixel CheckedPixel(int16_t x, int16_t y) { return ToPixel(x, y); }
+
+}  // namespace
+
+[[gnu::always_inline]] inline PixelCanvas::Pixel2 PixelCanvas::Px(int16_t x, int16_t y) const {
+  if (fast_.tame)
+    return {static_cast<int>((x - fast_.originX) * fast_.kx),
+            static_cast<int>((fast_.originY - y) * fast_.ky)};
+  const Pixel p = CheckedPixel(x, y);
+  return {p.x, p.y};
+}
+
+[[gnu::always_inline]] inline int PixelCanvas::Half(uint8_t width) const {
+  return fast_.on ? fast_.half[width] : HalfWidth(width);
+}
+
+[[gnu::always_inline]] inline int PixelCanvas::Vertical(uint8_t width) const {
+  return fast_.on ? fast_.vertical[width] : VerticalWidth(HalfWidth(width));
+}
 
 void PixelCanvas::Colour(uint8_t, int screenColour) {
   bgi::setfillstyle(bgi::SOLID_FILL, screenColour);
@@ -34,15 +82,14 @@ void PixelCanvas::Colour(uint8_t, int screenColour) {
 }
 
 void PixelCanvas::Segment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t width) {
-  const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
-  const int w = HalfWidth(width);
+  const Pixel2 p = Px(x1, y1), q = Px(x2, y2);
+  const int w = Half(width);
   if (w < 1) {
     bgi::line(p.x, p.y, q.x, q.y);
   } else if (p.y == q.y) {
     bgi::bar(p.x, p.y - w, q.x, q.y + w);
   } else if (p.x == q.x) {
-    // Vertical strokes are widened by the pixel aspect ratio.
-    const int e = Extent(static_cast<double>(int64_t{w} * view.aspectY) / view.aspectX);
+    const int e = Vertical(width);
     bgi::bar(p.x - e, p.y, q.x + e, q.y);
   } else if (std::llabs(int64_t{p.x} - q.x) > std::llabs(int64_t{p.y} - q.y)) {
     // Kept: oblique strokes get no aspect correction.
@@ -59,8 +106,8 @@ void PixelCanvas::Segment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_
 // Kept: four bars without aspect correction; the sides are w wide on
 // every screen.
 void PixelCanvas::Rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t width) {
-  const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
-  const int w = HalfWidth(width);
+  const Pixel2 p = Px(x1, y1), q = Px(x2, y2);
+  const int w = Half(width);
   bgi::bar(p.x - w, p.y - w, p.x + w, q.y + w);
   bgi::bar(p.x - w, q.y - w, q.x + w, q.y + w);
   bgi::bar(q.x - w, p.y - w, q.x + w, q.y + w);
@@ -68,12 +115,12 @@ void PixelCanvas::Rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t w
 }
 
 void PixelCanvas::FilledRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  const Pixel p = ToPixel(x1, y1), q = ToPixel(x2, y2);
+  const Pixel2 p = Px(x1, y1), q = Px(x2, y2);
   bgi::bar(p.x, p.y, q.x, q.y);
 }
 
 void PixelCanvas::PolygonVertex(int16_t x, int16_t y) {
-  const Pixel p = ToPixel(x, y);
+  const Pixel2 p = Px(x, y);
   vertices_.push_back({p.x, p.y});
 }
 
@@ -83,8 +130,8 @@ void PixelCanvas::PolygonEnd() {
 }
 
 void PixelCanvas::Circle(int16_t xc, int16_t yc, int16_t radius, uint8_t width) {
-  const Pixel c = ToPixel(xc, yc);
-  const int w = HalfWidth(width);
+  const Pixel2 c = Px(xc, yc);
+  const int w = Half(width);
   const int r = Extent(radius * xform.kw);
   // One outline per radius r - w .. r + w; negative radii draw nothing.
   // Kept: one-pixel outlines leave the moire gaps of the original.
@@ -96,8 +143,8 @@ void PixelCanvas::Arc(int16_t xc, int16_t yc, int32_t dxs, int32_t dys, int star
   const double kw = xform.kw;
   // The start point alone sets the radius.
   const int r = Extent(std::sqrt(kw * kw * dxs * dxs + kw * kw * dys * dys));
-  const Pixel c = ToPixel(xc, yc);
-  const int w = HalfWidth(width);
+  const Pixel2 c = Px(xc, yc);
+  const int w = Half(width);
   bgi::arcs(c.x, c.y, startAngle, endAngle, static_cast<long>(r) - w,
             static_cast<long>(r) + w);
 }

@@ -17,6 +17,13 @@ class PixelCanvas final : public PlotCanvas {
   // so a pass over a known file never allocates.
   explicit PixelCanvas(std::vector<bgi::pointtype>& vertices) : vertices_(vertices) {}
 
+  // Takes the transform of the pass about to be drawn, for a walk over its
+  // records: the half-widths of every width byte, and whether every point
+  // of the 16-bit range converts inside the pixel limits (then without the
+  // tests of the limits). Until then, and after the transform changes
+  // without it, every conversion is checked.
+  void Prepare();
+
   void Colour(uint8_t pcadNumber, int screenColour) override;
   void Segment(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t width) override;
   void Rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t width) override;
@@ -31,7 +38,21 @@ class PixelCanvas final : public PlotCanvas {
   void Text(const TextLine& line) override;
 
  private:
+  struct Pixel2 {
+    int x, y;
+  };
+  Pixel2 Px(int16_t x, int16_t y) const;
+  int Half(uint8_t width) const;
+  int Vertical(uint8_t width) const;
+
   std::vector<bgi::pointtype>& vertices_;
+  struct Fast {
+    bool on = false;       // the transform below is the pass's
+    bool tame = false;     // and no point of the 16-bit range reaches its limits
+    double originX = 0, kx = 0, originY = 0, ky = 0;
+    int half[256];         // HalfWidth of every width byte
+    int vertical[256];     // and its widening for vertical strokes
+  } fast_;
 };
 
 // The screen canvas of the record handlers, its vertices in render's store.
