@@ -16,6 +16,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 #endif
@@ -112,8 +113,13 @@ class Pool {
       std::lock_guard<std::mutex> lock(mutex_);
       while (static_cast<int>(threads_.size()) < helpers) {
         const int index = static_cast<int>(threads_.size()) + 1;
-        threads_.emplace_back([this, index] { Serve(index); });
+        try {
+          threads_.emplace_back([this, index] { Serve(index); });
+        } catch (const std::system_error&) {
+          break;  // no more threads to be had: the ones there draw the rest
+        }
       }
+      helpers = std::min(helpers, static_cast<int>(threads_.size()));
       picture_ = &p;
       helpers_ = helpers;
       busy_ = helpers;
