@@ -31,7 +31,6 @@ struct Walker {
   WordCursor in{file};
   std::vector<bgi::pointtype> vertices;
   PixelCanvas screen{vertices};
-  std::vector<std::pair<int16_t, int16_t>> polygon;  // a polygon in drawing units
   RecordState state;
   uint16_t segments = 0;
   uint64_t words = 0;
@@ -56,7 +55,7 @@ struct Pass {
 template <bool kTakes>
 void WalkEvery(Walker& w, const Pass& p, const UnitBox& v, bool all) {
   HotWords in(w.in);
-  BandCanvas out(w.screen, v, all, w.polygon);
+  BandCanvas out(w.screen, v, all);
   const int64_t budgetEnd = p.start + p.bytesLeft;
   do {
     const int64_t offset = in.Position(budgetEnd);

@@ -4,9 +4,8 @@
 // drawing pass skips the records whose box misses the view.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 #include "render/plot_canvas.h"
 #include "render/screen_canvas.h"
@@ -17,10 +16,10 @@ struct UnitBox {
   int64_t left = INT64_MAX, bottom = INT64_MAX, right = INT64_MIN, top = INT64_MIN;
   bool Empty() const { return left > right; }
   void Add(int64_t x, int64_t y, int64_t margin = 0) {
-    if (x - margin < left) left = x - margin;
-    if (x + margin > right) right = x + margin;
-    if (y - margin < bottom) bottom = y - margin;
-    if (y + margin > top) top = y + margin;
+    left = std::min(left, x - margin);
+    right = std::max(right, x + margin);
+    bottom = std::min(bottom, y - margin);
+    top = std::max(top, y + margin);
   }
 };
 
@@ -81,9 +80,8 @@ class BandCanvas final : public PlotCanvas {
  public:
   // Every record is handed on when `all` (a view the boxes cannot be
   // trusted with).
-  BandCanvas(PixelCanvas& screen, const UnitBox& units, bool all,
-             std::vector<std::pair<int16_t, int16_t>>& vertices)
-      : screen_(screen), units_(units), all_(all), vertices_(vertices) {}
+  BandCanvas(PixelCanvas& screen, const UnitBox& units, bool all)
+      : screen_(screen), units_(units), all_(all) {}
   BoundsCanvas bounds;
 
   void Colour(uint8_t n, int c) override { screen_.Colour(n, c); }
@@ -99,17 +97,14 @@ class BandCanvas final : public PlotCanvas {
     bounds.FilledRect(x1, y1, x2, y2);
     if (Shown()) screen_.FilledRect(x1, y1, x2, y2);
   }
-  // The vertices wait in drawing units until the box is known.
-  void PolygonBegin() override { vertices_.clear(); }
+  // The vertices are taken in; the polygon is drawn once its box is known.
+  void PolygonBegin() override { screen_.PolygonBegin(); }
   void PolygonVertex(int16_t x, int16_t y) override {
     bounds.PolygonVertex(x, y);
-    vertices_.emplace_back(x, y);
+    screen_.PolygonVertex(x, y);
   }
   void PolygonEnd() override {
-    if (!Shown()) return;
-    screen_.PolygonBegin();
-    for (const auto& [x, y] : vertices_) screen_.PolygonVertex(x, y);
-    screen_.PolygonEnd();
+    if (Shown()) screen_.PolygonEnd();
   }
   void Circle(int16_t x, int16_t y, int16_t r, uint8_t w) override {
     bounds.Circle(x, y, r, w);
@@ -137,7 +132,6 @@ class BandCanvas final : public PlotCanvas {
   PixelCanvas& screen_;
   const UnitBox units_;
   const bool all_;
-  std::vector<std::pair<int16_t, int16_t>>& vertices_;
 };
 
 // Draws on the screen and takes each record's box as it goes: a pass that
