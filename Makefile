@@ -16,7 +16,7 @@ SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 
-.PHONY: all build deps deps-san run test test-san install deb fuzz fuzz-build fuzz-minimize bench clean \
+.PHONY: all build deps deps-san run test test-san test-tsan install deb fuzz fuzz-build fuzz-minimize bench clean \
         web web-test-deps web-bench
 
 all: build
@@ -110,6 +110,15 @@ test-san: deps deps-san
 	cmake --build "$(BUILD)-san" -j $(JOBS)
 	cd "$(BUILD)-san" && ctest --output-on-failure -j $(JOBS)
 
+# The suite under ThreadSanitizer: the threads that draw a picture in bands
+# (the screen and PNG exports). The bounds test is left out: its memory cap
+# cannot hold with the sanitizer's shadow memory.
+test-tsan: deps deps-san
+	CXX=clang++ cmake -S . -B "$(BUILD)-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLTVIEW_SANITIZE_THREADS=ON -DPLTVIEW_BENCH=OFF
+	cmake --build "$(BUILD)-tsan" -j $(JOBS)
+	cd "$(BUILD)-tsan" && TSAN_OPTIONS="halt_on_error=1:suppressions='$(CURDIR)/tests/tsan.supp'" \
+	  ctest --output-on-failure -j $(JOBS) -E '^BoundsTest\.'
+
 # The fuzz targets (fuzz/CMakeLists.txt): every saved input of each is
 # replayed under the sanitizers, then each fuzzes for its number of seconds
 # with a per-input time limit (FUZZ_JOBS > 1 fuzzes in that many processes):
@@ -166,4 +175,4 @@ bench: build
 	"$(BUILD)/pltview_bench"
 
 clean:
-	rm -rf "$(BUILD)" "$(BUILD)-san" "$(BUILD)-fuzz" "$(WEB_BUILD)"
+	rm -rf "$(BUILD)" "$(BUILD)-san" "$(BUILD)-tsan" "$(BUILD)-fuzz" "$(WEB_BUILD)"

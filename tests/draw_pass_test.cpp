@@ -28,8 +28,15 @@
 #include "temp_dir.h"
 
 // Every allocation of the test program, so a drawing pass can show it takes
-// none (on any of the threads that draw it).
+// none (on any of the threads that draw it). ThreadSanitizer's runtime owns
+// operator new, so its build counts nothing.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PLTVIEW_NO_ALLOCATION_COUNT 1
+#endif
+#endif
 static std::atomic<std::size_t> allocationCount{0};
+#ifndef PLTVIEW_NO_ALLOCATION_COUNT
 void* operator new(std::size_t n) {
   allocationCount.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -37,6 +44,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -99,6 +107,9 @@ TEST_F(DrawPassTest, FirstPassFixesTheAreaAndDrawsTheWholePlotFrame) {
 }
 
 TEST_F(DrawPassTest, PassesAfterTheFirstAllocateNothing) {
+#ifdef PLTVIEW_NO_ALLOCATION_COUNT
+  GTEST_SKIP() << "allocations are not counted in this build";
+#endif
   // The demo board holds every record type, a polygon with voids and texts.
   const std::string demo = std::string(PLTVIEW_SOURCE_DIR) + "/samples/DEMO.PLT";
   std::ifstream in(demo, std::ios::binary);
