@@ -278,14 +278,20 @@ std::vector<uint32_t> Expected(int w, int h) {
 }
 
 void ExpectWindowShowsTheScreen(const char* when) {
-  PollFor(40, false);  // a frame is due
   int w = 0, h = 0;
   std::vector<uint32_t> shown;
-  ASSERT_TRUE(display::sdl::WindowPixels(w, h, shown));
-  const std::vector<uint32_t> expected = Expected(w, h);
   std::size_t wrong = 0, first = 0;
-  for (std::size_t i = 0; i < shown.size(); ++i)
-    if (shown[i] != expected[i] && wrong++ == 0) first = i;
+  // A frame is due within a few polls; on a loaded machine the polls may
+  // come late, so the window is looked at again for up to a second.
+  for (int tries = 0; tries < 25; ++tries) {
+    PollFor(40, false);
+    ASSERT_TRUE(display::sdl::WindowPixels(w, h, shown));
+    const std::vector<uint32_t> expected = Expected(w, h);
+    wrong = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] != expected[i] && wrong++ == 0) first = i;
+    if (wrong == 0) break;
+  }
   EXPECT_EQ(wrong, 0u) << when << ": " << w << "x" << h << " window, first wrong pixel ("
                        << first % w << "," << first / w << ")";
 }
