@@ -243,4 +243,35 @@ TEST_F(DrawPassTest, APlotRewrittenOnDiskIsRedrawnWhole) {
   EXPECT_EQ(Pixels(), fresh);
 }
 
+// A writer caught at work: the shown plot cut to nothing, then written
+// whole. The cut file is not drawn (its header would end the program); the
+// whole one is, once it stays as it is.
+TEST_F(DrawPassTest, APlotCaughtWhileItIsWrittenIsDrawnWhenItIsWhole) {
+  const Plot small = Plot().Header(0, 0, 8000, 6592).Color(4).Segment(0, 0, 4000, 3000, 40);
+  Plot grown = small;
+  grown.Color(2).FilledRect(5000, 1000, 7000, 5000);
+  std::string error;
+  ASSERT_TRUE(platform::AddScript("wait:100000", &error));  // no key comes
+  Use(small);
+  pv::view.keepView = false;
+  pv::DrawPass();
+  // One more look at the file, a look's interval after the one before.
+  const auto look = [] {
+    dos::Delay(300);
+    pv::NavigationLoop(pv::view.hScroll, pv::view.vScroll, pv::view.zoom);
+  };
+  look();
+  ASSERT_FALSE(pv::view.redrawRequested);
+  ASSERT_TRUE(Plot().Save(dir_ + "/P.PLT"));  // cut to nothing
+  look();
+  EXPECT_FALSE(pv::view.redrawRequested);
+  ASSERT_TRUE(grown.Save(dir_ + "/P.PLT"));
+  look();
+  EXPECT_FALSE(pv::view.redrawRequested);  // changed since the look before
+  look();
+  ASSERT_TRUE(pv::view.redrawRequested);
+  pv::DrawPass();
+  EXPECT_EQ(pv::startup.fileBytes, static_cast<int32_t>(grown.bytes.size()));
+}
+
 }  // namespace

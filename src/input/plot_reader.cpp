@@ -40,7 +40,20 @@ bool PlotFileChanged() {
   const uint64_t now = dos::Clock();
   if (reader.lastLook != 0 && now - reader.lastLook < kLookEveryMs) return false;
   reader.lastLook = now == 0 ? 1 : now;
-  return reader.stream.IsOpen() && reader.stream.Changed();
+  if (!reader.stream.IsOpen()) return false;
+  const auto onDisk = reader.stream.OnDisk();
+  if (!onDisk || *onDisk == reader.stream.Opened()) {
+    reader.changeSeen.reset();
+    return false;
+  }
+  // Mended: a file caught while its writer is at work (cut to nothing, half
+  // written) would fail the header check and end the program; it is drawn
+  // once it has stayed the same from one look to the next.
+  if (reader.changeSeen != onDisk) {
+    reader.changeSeen = onDisk;
+    return false;
+  }
+  return true;
 }
 
 void ReadPlotHeader() {

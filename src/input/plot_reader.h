@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "input/plot_format.h"
 #include "platform/dos.h"
@@ -15,6 +16,8 @@ struct PlotReader {
   int32_t bytesLeft = 0;
   uint64_t wordsRead = 0;     // work counter: every word taken
   uint64_t lastLook = 0;      // program clock (ms) when the file was last looked at
+  // The changed file the last look found, not yet drawn.
+  std::optional<dos::ByteStream::Identity> changeSeen;
 };
 
 extern PlotReader reader;
@@ -41,8 +44,8 @@ inline bool BudgetUsedUp() { return reader.bytesLeft <= 0; }
 // to it, where the DOS count wrapped negative.
 int32_t WholeWordBytes(int64_t size);
 
-// The plot file on disk has changed since the pass opened it (looked at no
-// more than a few times a second).
+// The plot file on disk has changed since the pass opened it, and is as
+// the look before found it (looked at no more than a few times a second).
 bool PlotFileChanged();
 
 // The record loop's handlers, indexed by the low byte of a code 0x80xx;

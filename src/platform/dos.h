@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -157,10 +158,6 @@ class ByteStream {
   bool IsOpen() const;
   // The size of the file as the last Reset found it.
   int64_t Size() const { return openSize_; }
-  // The file on disk is no longer the one the last Reset opened: another
-  // size, time or file. False while it cannot be found at all.
-  bool Changed() const;
-
   // Which file the last Reset opened, as the host tells files apart.
   struct Identity {
     uint64_t dev = 0, ino = 0;
@@ -168,6 +165,9 @@ class ByteStream {
     bool operator==(const Identity&) const = default;
   };
   const Identity& Opened() const { return opened_; }
+  // The regular file at the stream's path now, as Opened tells it; none
+  // while there is no regular file there.
+  std::optional<Identity> OnDisk() const;
 
   // The offset of the next byte to be read.
   int64_t Position() const { return filled_ - (end_ - cur_); }

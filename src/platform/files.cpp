@@ -253,13 +253,12 @@ void ByteStream::Seek(int64_t offset) {
   eof_ = false;
 }
 
-bool ByteStream::Changed() const {
-  if (hostPath_.empty()) return false;
+std::optional<ByteStream::Identity> ByteStream::OnDisk() const {
+  if (hostPath_.empty()) return std::nullopt;
   struct stat st;
-  if (stat(hostPath_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const Identity now{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
-                     int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
-  return !(now == opened_);
+  if (stat(hostPath_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return Identity{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                  int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
 }
 
 void ByteStream::Close() {
