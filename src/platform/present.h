@@ -17,6 +17,31 @@ struct Screen;
 
 namespace display::detail {
 
+// When a window shows the screen again: a change of the screen or of the
+// cursor, or a window that needs a whole frame, is shown at the next poll,
+// then at most once a frame (about 60 a second) unless the poll forces it.
+struct FramePacing {
+  static constexpr uint64_t kFrameMicros = 16667;
+  bool whole = true;  // the window needs a whole frame (new, resized, exposed)
+  bool presentedOnce = false;
+  uint64_t shownScreen = 0, shownCursor = 0;  // the versions shown
+  uint64_t lastPresent = 0;
+
+  bool Changed(uint64_t screen, uint64_t cursor) const {
+    return whole || !presentedOnce || screen != shownScreen || cursor != shownCursor;
+  }
+  bool Due(uint64_t now, bool force) const {
+    return force || !presentedOnce || now - lastPresent >= kFrameMicros;
+  }
+  void Shown(uint64_t screen, uint64_t cursor, uint64_t now) {
+    whole = false;
+    presentedOnce = true;
+    shownScreen = screen;
+    shownCursor = cursor;
+    lastPresent = now;
+  }
+};
+
 // The picture a window shows: the screen through its palette, with the
 // mouse cursor laid over it when it is visible. out holds width x height
 // pixels 0xRRGGBB.

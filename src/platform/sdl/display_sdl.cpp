@@ -33,17 +33,14 @@ struct Window {
   uint8_t shownPalette[16] = {};
   mousedrv::CursorState shownCursor;
   int shownW = 0, shownH = 0;
-  bool whole = true;  // the window needs a whole frame (new, resized, exposed)
-  uint64_t shownScreenVersion = 0, shownCursorVersion = 0;
-  uint64_t lastPresent = 0, lastPump = 0;
+  detail::FramePacing pacing;
+  uint64_t lastPump = 0;
   bool pumpNow = false;  // host input is waiting
   void* x11 = nullptr;  // the X connection, to nap on (X11 only)
-  bool presentedOnce = false;
   uint64_t presents = 0;
   bool textEaten = false;   // the key event before handled this key already
 } win;
 
-constexpr uint64_t kFrameMicros = 16667;  // about 60 frames a second
 constexpr uint64_t kPumpMicros = 1000;
 
 uint8_t LiveFlags() {
@@ -204,7 +201,7 @@ bool Pump() {
         host->requestQuit();
         return false;
       case SDL_WINDOWEVENT:
-        if (NeedsWholeFrame(e.window.event)) win.whole = true;
+        if (NeedsWholeFrame(e.window.event)) win.pacing.whole = true;
         break;
       case SDL_KEYDOWN:
         eaten = KeyDown(e.key);
@@ -303,7 +300,7 @@ void Present(bool screenChanged) {
   const bgi::Screen& s = host->screen();
   const mousedrv::CursorState& cursor = host->cursor();
   const std::size_t n = std::size_t(s.width) * s.height;
-  const bool whole = win.whole || surface->w != win.shownW || surface->h != win.shownH ||
+  const bool whole = win.pacing.whole || surface->w != win.shownW || surface->h != win.shownH ||
                      win.shownPixels.size() != n ||
                      std::memcmp(win.shownPalette, s.palette, sizeof s.palette) != 0;
   detail::Rect parts[3];
@@ -349,7 +346,7 @@ void Present(bool screenChanged) {
   win.shownCursor = cursor;
   win.shownW = surface->w;
   win.shownH = surface->h;
-  win.whole = false;
+  win.pacing.whole = false;
 }
 
 bool OpenWindow(int width, int height, int scale, const std::string& title);
@@ -406,7 +403,7 @@ bool OpenWindow(int width, int height, int scale, const std::string& title) {
   SDL_StartTextInput();
   host->setLiveFlagsSource(LiveFlags);
   host->setWarpHook(Warp);
-  win.whole = true;
+  win.pacing.whole = true;
   PollWindow(true);
   return true;
 }
@@ -432,16 +429,11 @@ void PollWindow(bool force) {
     if (!Pump()) return;
   }
   const uint64_t sv = host->screenVersion(), cv = host->cursorVersion();
-  const bool changed = win.whole || !win.presentedOnce || sv != win.shownScreenVersion ||
-                       cv != win.shownCursorVersion;
-  if (!changed) return;
+  if (!win.pacing.Changed(sv, cv)) return;
   host->noteActivity();
-  if (!force && win.presentedOnce && now - win.lastPresent < kFrameMicros) return;
-  Present(sv != win.shownScreenVersion);
-  win.presentedOnce = true;
-  win.shownScreenVersion = sv;
-  win.shownCursorVersion = cv;
-  win.lastPresent = now;
+  if (!win.pacing.Due(now, force)) return;
+  Present(sv != win.pacing.shownScreen);
+  win.pacing.Shown(sv, cv, now);
 }
 
 class SdlWindow final : public Backend {

@@ -66,7 +66,6 @@ enum Event { kNone = 0, kKey = 1, kMotion = 2, kButton = 3, kArea = 4, kWheel = 
 // Requests of the page.
 enum Request { kNoRequest = 0, kOpen = 1, kRestart = 2, kShot = 3 };
 
-constexpr uint64_t kFrameMicros = 16667;  // about 60 frames a second
 constexpr uint64_t kPumpMicros = 1000;
 // Some waits of the program poll without the idle pass's sleep (a button
 // held down); the browser must still get its turn, or the release would
@@ -80,10 +79,8 @@ struct Page {
   int areaW = 640, areaH = 480;
   detail::Rect box{0, 0, 640, 480};
   std::vector<uint32_t> frame;
-  bool whole = true;  // the canvas needs a frame (new, resized)
-  bool presentedOnce = false;
-  uint64_t shownScreenVersion = 0, shownCursorVersion = 0;
-  uint64_t lastPresent = 0, lastPump = 0;
+  detail::FramePacing pacing;  // whole: the canvas is new or resized
+  uint64_t lastPump = 0;
   bool pumpNow = false;  // input woke a sleep: take it at once
   uint64_t lastYield = 0;
   bool scriptReported = false;
@@ -99,7 +96,7 @@ void PlaceCanvas() {
     page.box = detail::Letterbox(page.areaW, page.areaH);
   }
   pltPlace(page.box.x, page.box.y, page.box.w, page.box.h);
-  page.whole = true;
+  page.pacing.whole = true;
 }
 
 // A page cannot move the host's pointer, so where the program moves the
@@ -234,17 +231,11 @@ void PollPage(bool force) {
     pltScriptDone();
   }
   const uint64_t sv = bgi::screenversion(), cv = mousedrv::detail::Version();
-  const bool changed = page.whole || !page.presentedOnce || sv != page.shownScreenVersion ||
-                       cv != page.shownCursorVersion;
-  if (!changed) return;
+  if (!page.pacing.Changed(sv, cv)) return;
   platform::detail::NoteActivity();
-  if (!force && page.presentedOnce && now - page.lastPresent < kFrameMicros) return;
+  if (!page.pacing.Due(now, force)) return;
   Present();
-  page.whole = false;
-  page.presentedOnce = true;
-  page.shownScreenVersion = sv;
-  page.shownCursorVersion = cv;
-  page.lastPresent = now;
+  page.pacing.Shown(sv, cv, now);
 }
 
 class PageWindow final : public Backend {
@@ -254,8 +245,7 @@ class PageWindow final : public Backend {
     page.width = width;
     page.height = height;
     page.scale = scale;
-    page.whole = true;
-    page.presentedOnce = false;
+    page.pacing = detail::FramePacing{};
     pltOpen(width, height);
     pltSetTitle(title.c_str());
     PlaceCanvas();
