@@ -12,6 +12,7 @@
 
 #include "export_support.h"
 #include "plot_builder.h"
+#include "sample_prefixes.h"
 
 namespace {
 
@@ -106,14 +107,8 @@ TEST(ExportRobustness, EveryFuzzInputExports) {
   EXPECT_GT(inputs, 20);
 }
 
-constexpr int kShards = 8;
-
-struct PrefixShard {
-  const char* sample;
-  int shard;
-};
-
-void PrintTo(const PrefixShard& s, std::ostream* os) { *os << s.sample << " shard " << s.shard; }
+using sampleprefix::kShards;
+using sampleprefix::PrefixShard;
 
 class ExportPrefixes : public ::testing::TestWithParam<PrefixShard> {};
 
@@ -129,18 +124,9 @@ TEST_P(ExportPrefixes, EveryPrefixExports) {
   }
 }
 
-std::vector<PrefixShard> PrefixShards() {
-  std::vector<PrefixShard> shards;
-  for (const char* sample : {"DEMO.PLT", "GLYPHS.PLT"})
-    for (int i = 0; i < kShards; ++i) shards.push_back({sample, i});
-  return shards;
-}
-
-INSTANTIATE_TEST_SUITE_P(Samples, ExportPrefixes, ::testing::ValuesIn(PrefixShards()),
-                         [](const auto& info) {
-                           std::string s = info.param.sample;
-                           return s.substr(0, s.find('.')) + "_" + std::to_string(info.param.shard);
-                         });
+INSTANTIATE_TEST_SUITE_P(Samples, ExportPrefixes,
+                         ::testing::ValuesIn(sampleprefix::PrefixShards()),
+                         sampleprefix::ShardName);
 
 // The largest values every field can hold.
 plotbuild::Plot Extremes(int unit) {

@@ -20,6 +20,7 @@
 #include "input/view_state.h"
 #include "platform/graph.h"
 #include "plot_builder.h"
+#include "sample_prefixes.h"
 #include "render/record_handlers.h"
 #include "render/stroke_font.h"
 #include "temp_dir.h"
@@ -289,14 +290,8 @@ std::vector<uint8_t> ReadSample(const char* name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-constexpr int kShards = 8;
-
-struct PrefixShard {
-  const char* sample;
-  int shard;
-};
-
-void PrintTo(const PrefixShard& s, std::ostream* os) { *os << s.sample << " shard " << s.shard; }
+using sampleprefix::kShards;
+using sampleprefix::PrefixShard;
 
 class TruncatedPlotTest : public ::testing::TestWithParam<PrefixShard> {};
 
@@ -324,18 +319,8 @@ TEST_P(TruncatedPlotTest, EveryPrefixDrawsAndEnds) {
   }
 }
 
-std::vector<PrefixShard> PrefixShards() {
-  std::vector<PrefixShard> shards;
-  for (const char* sample : {"DEMO.PLT", "GLYPHS.PLT"})
-    for (int i = 0; i < kShards; ++i) shards.push_back({sample, i});
-  return shards;
-}
-
-INSTANTIATE_TEST_SUITE_P(Samples, TruncatedPlotTest, ::testing::ValuesIn(PrefixShards()),
-                         [](const auto& info) {
-                           std::string s = info.param.sample;
-                           s = s.substr(0, s.find('.'));
-                           return s + "_" + std::to_string(info.param.shard);
-                         });
+INSTANTIATE_TEST_SUITE_P(Samples, TruncatedPlotTest,
+                         ::testing::ValuesIn(sampleprefix::PrefixShards()),
+                         sampleprefix::ShardName);
 
 }  // namespace
